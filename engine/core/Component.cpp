@@ -1,0 +1,33 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return m_gameObject->transform(); }
+
+bool Component::isActiveAndEnabled() const { return m_enabled && m_gameObject->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (m_enabled == enabled) return;
+  m_enabled = enabled;
+  if (!m_awoken || !m_gameObject->activeInHierarchy()) return;
+  if (enabled && !m_enableCalled) {
+    m_enableCalled = true;
+    OnEnable();
+  } else if (!enabled && m_enableCalled) {
+    m_enableCalled = false;
+    OnDisable();
+  }
+}
+
+CoroutineId Component::StartCoroutine(Coroutine coroutine) {
+  return m_gameObject->scene().StartCoroutine(*this, std::move(coroutine));
+}
+
+void Component::StopCoroutine(CoroutineId id) { m_gameObject->scene().StopCoroutine(id); }
+
+void Component::StopAllCoroutines() { m_gameObject->scene().StopCoroutinesOf(*this); }
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// A behaviour attached to a scene object. The scene calls, in this order over an object's life:
+// Awake (creation step) -> OnEnable -> Start (before its first Update) -> Update / FixedUpdate / LateUpdate
+// every frame and physics step while active and enabled -> OnDisable -> OnDestroy.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *m_gameObject; }
+  Transform& transform() const;
+  bool enabled() const { return m_enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  // Physics calls, made to the components of both objects.
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+  // Runs the coroutine at once up to its first wait; it then goes on after the frame updates. It ends
+  // silently when this object is destroyed or deactivated.
+  CoroutineId StartCoroutine(Coroutine coroutine);
+  void StopCoroutine(CoroutineId id);
+  void StopAllCoroutines();
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* m_gameObject = nullptr;
+  bool m_enabled = true;
+  bool m_awoken = false;
+  bool m_started = false;
+  bool m_enableCalled = false;  // OnEnable delivered and OnDisable not yet
+  bool m_destroyed = false;
+};
+
+}  // namespace engine

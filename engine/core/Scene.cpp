@@ -1,0 +1,275 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+struct Scene::RunningCoroutine {
+  CoroutineId id = 0;
+  Ref<Component> owner;
+  Coroutine::Handle handle;
+  bool stopped = false;
+};
+
+namespace {
+Scene* g_active = nullptr;
+}
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  for (auto& running : m_coroutines) DestroyCoroutine(running.handle);
+  m_coroutines.clear();
+  while (!m_roots.empty()) DestroyNow(m_roots.back());
+  if (g_active == this) g_active = nullptr;
+}
+
+Scene& Scene::Active() { return *g_active; }
+bool Scene::HasActive() { return g_active != nullptr; }
+void Scene::SetActive(Scene* scene) { g_active = scene; }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject* raw = object.get();
+  m_objects.push_back(std::move(object));
+  m_roots.push_back(raw);
+  if (parent) raw->transform().SetParent(parent, false);
+  return raw;
+}
+
+Scene::BuildScope::BuildScope(Scene& scene) : m_scene(scene) { ++m_scene.m_buildDepth; }
+Scene::BuildScope::~BuildScope() { m_scene.CloseBuildScope(); }
+
+void Scene::CloseBuildScope() {
+  if (--m_buildDepth > 0) return;
+  // Creation steps of the whole build, in creation order; steps may create further objects.
+  for (size_t i = 0; i < m_pendingAwake.size(); ++i) {
+    Component* c = m_pendingAwake[i];
+    RequestAwake(c);
+  }
+  m_pendingAwake.clear();
+}
+
+void Scene::RequestAwake(Component* c) {
+  if (c->m_awoken || c->m_destroyed) return;
+  if (m_buildDepth > 0) {
+    if (std::find(m_pendingAwake.begin(), m_pendingAwake.end(), c) == m_pendingAwake.end())
+      m_pendingAwake.push_back(c);
+    return;
+  }
+  if (!c->m_gameObject->activeInHierarchy()) return;  // deactivated while waiting: wakes on activation
+  c->m_awoken = true;
+  c->Awake();
+  if (!c->m_destroyed && c->m_enabled && !c->m_enableCalled && c->m_gameObject->activeInHierarchy()) {
+    c->m_enableCalled = true;
+    c->OnEnable();
+  }
+}
+
+template <class Fn>
+void Scene::ForEachLiveComponent(Fn&& fn) {
+  size_t count = m_components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = m_components[i];
+    if (c && !c->m_destroyed && c->m_awoken && c->m_enabled && c->m_gameObject->activeInHierarchy()) fn(*c);
+  }
+}
+
+void Scene::RunStarts() {
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    Component* c = m_components[i];
+    if (c && !c->m_started && !c->m_destroyed && c->m_awoken && c->isActiveAndEnabled()) {
+      c->m_started = true;
+      c->Start();
+    }
+  }
+}
+
+void Scene::Update() {
+  RunStarts();
+  ForEachLiveComponent([](Component& c) {
+    if (c.m_started) c.Update();
+  });
+}
+
+void Scene::FixedUpdate() {
+  RunStarts();
+  ForEachLiveComponent([](Component& c) {
+    if (c.m_started) c.FixedUpdate();
+  });
+}
+
+void Scene::LateUpdate() {
+  ForEachLiveComponent([](Component& c) {
+    if (c.m_started) c.LateUpdate();
+  });
+}
+
+void Scene::SendApplicationPause(bool paused) {
+  ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (object) m_pendingDestroyObjects.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (component) m_pendingDestroyComponents.emplace_back(component);
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+  if (object && !object->m_destroyed) DestroyNow(object);
+}
+
+void Scene::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  Transform* root = &object->transform();
+  while (root->parent()) root = root->parent();
+  root->gameObject().m_persistent = true;
+}
+
+void Scene::Load(const std::function<void(Scene&)>& build) {
+  auto roots = m_roots;
+  for (GameObject* root : roots)
+    if (!root->m_persistent) DestroyNow(root);
+  FlushDestroyed();
+  BuildScope scope(*this);
+  build(*this);
+}
+
+void Scene::DestroyNow(GameObject* object) {
+  if (object->m_destroyed) return;
+  object->m_destroyed = true;
+  bool wasActive = object->activeInHierarchy();
+  for (auto& c : object->m_components) {
+    if (c->m_destroyed) continue;
+    if (wasActive && c->m_enableCalled) {
+      c->m_enableCalled = false;
+      c->OnDisable();
+    }
+    if (c->m_awoken) c->OnDestroy();
+    c->m_destroyed = true;
+  }
+  auto children = object->transform().children();
+  for (Transform* child : children) DestroyNow(&child->gameObject());
+  ReleaseObject(object);
+}
+
+void Scene::ReleaseObject(GameObject* object) {
+  object->transform().Detach();
+  for (auto& c : object->m_components) std::replace(m_components.begin(), m_components.end(), c.get(), static_cast<Component*>(nullptr));
+  for (auto& c : object->m_components) std::erase(m_pendingAwake, c.get());
+  m_componentsDirty = true;
+  auto it = std::find_if(m_objects.begin(), m_objects.end(), [object](const auto& p) { return p.get() == object; });
+  if (it != m_objects.end()) {
+    // Deleting expires every Ref to the object and its components.
+    std::unique_ptr<GameObject> doomed = std::move(*it);
+    m_objects.erase(it);
+  }
+}
+
+void Scene::FlushDestroyed() {
+  auto components = std::move(m_pendingDestroyComponents);
+  m_pendingDestroyComponents.clear();
+  for (auto& ref : components) {
+    Component* c = ref.Get();
+    if (!c || c->m_destroyed) continue;
+    if (c->m_enableCalled) {
+      c->m_enableCalled = false;
+      c->OnDisable();
+    }
+    if (c->m_awoken) c->OnDestroy();
+    c->m_destroyed = true;
+    std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
+    std::erase(m_pendingAwake, c);
+    auto& owned = c->m_gameObject->m_components;
+    owned.erase(std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }));
+    m_componentsDirty = true;
+  }
+  auto objects = std::move(m_pendingDestroyObjects);
+  m_pendingDestroyObjects.clear();
+  for (auto& ref : objects)
+    if (GameObject* object = ref.Get()) DestroyNow(object);
+  if (m_componentsDirty) {
+    std::erase(m_components, nullptr);
+    m_componentsDirty = false;
+  }
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    size_t slash = nameOrPath.find('/');
+    std::string_view rootName = nameOrPath.substr(0, slash);
+    for (GameObject* root : m_roots)
+      if (root->name() == rootName)
+        if (Transform* t = root->transform().Find(nameOrPath.substr(slash + 1))) return &t->gameObject();
+    return nullptr;
+  }
+  for (GameObject* object : AllObjects())
+    if (object->name() == nameOrPath && object->activeInHierarchy()) return object;
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::AllObjects() const {
+  std::vector<GameObject*> all;
+  all.reserve(m_objects.size());
+  std::vector<const Transform*> stack;
+  for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    if (t->gameObject().m_destroyed) continue;
+    all.push_back(&t->gameObject());
+    const auto& children = t->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  return all;
+}
+
+CoroutineId Scene::StartCoroutine(Component& owner, Coroutine coroutine) {
+  Coroutine::Handle handle = coroutine.Release();
+  if (!handle) return 0;
+  if (!owner.gameObject().activeInHierarchy() || owner.m_destroyed) {
+    DestroyCoroutine(handle);
+    return 0;
+  }
+  CoroutineId id = ++m_lastCoroutineId;
+  if (StepCoroutine(handle, Time::deltaTime(), Time::unscaledDeltaTime(), true)) {
+    DestroyCoroutine(handle);
+    return id;
+  }
+  m_coroutines.push_back({id, Ref<Component>(&owner), handle, false});
+  return id;
+}
+
+void Scene::StopCoroutine(CoroutineId id) {
+  for (auto& running : m_coroutines)
+    if (running.id == id) running.stopped = true;
+}
+
+void Scene::StopCoroutinesOf(const Component& owner) {
+  for (auto& running : m_coroutines)
+    if (running.owner.Get() == &owner) running.stopped = true;
+}
+
+void Scene::RunCoroutines() {
+  size_t count = m_coroutines.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Index access: a coroutine may start others, which appends and can reallocate.
+    if (m_coroutines[i].stopped) continue;
+    Component* owner = m_coroutines[i].owner.Get();
+    if (!owner || owner->m_destroyed || !owner->gameObject().activeInHierarchy()) {
+      m_coroutines[i].stopped = true;
+      continue;
+    }
+    Coroutine::Handle handle = m_coroutines[i].handle;
+    if (StepCoroutine(handle, Time::deltaTime(), Time::unscaledDeltaTime(), false)) m_coroutines[i].stopped = true;
+  }
+  auto finished = std::stable_partition(m_coroutines.begin(), m_coroutines.end(), [](const auto& r) { return !r.stopped; });
+  for (auto it = finished; it != m_coroutines.end(); ++it) DestroyCoroutine(it->handle);
+  m_coroutines.erase(finished, m_coroutines.end());
+}
+
+}  // namespace engine

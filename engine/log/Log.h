@@ -1,0 +1,38 @@
+#pragma once
+// Single-line log with levels, a filter, a console sink (stderr) and an optional file sink.
+#include <spdlog/fmt/fmt.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace engine::log {
+
+enum class Level { Debug, Info, Warn, Error, Off };
+
+// Messages below this level are dropped. Default: Info.
+void SetLevel(Level level);
+Level GetLevel();
+// Adds a file sink appending to `path`; returns false (and logs why) when the file cannot be opened.
+bool AddFileSink(const std::filesystem::path& path);
+void CloseFileSink();
+
+void Write(Level level, std::string_view message);
+
+template <class... Args> void Debug(fmt::format_string<Args...> f, Args&&... a) {
+  if (GetLevel() <= Level::Debug) Write(Level::Debug, fmt::format(f, std::forward<Args>(a)...));
+}
+template <class... Args> void Info(fmt::format_string<Args...> f, Args&&... a) {
+  if (GetLevel() <= Level::Info) Write(Level::Info, fmt::format(f, std::forward<Args>(a)...));
+}
+template <class... Args> void Warn(fmt::format_string<Args...> f, Args&&... a) {
+  if (GetLevel() <= Level::Warn) Write(Level::Warn, fmt::format(f, std::forward<Args>(a)...));
+}
+template <class... Args> void Error(fmt::format_string<Args...> f, Args&&... a) {
+  if (GetLevel() <= Level::Error) Write(Level::Error, fmt::format(f, std::forward<Args>(a)...));
+}
+
+// Lets tests and the debug console see every line that passes the filter.
+using Listener = void (*)(Level, std::string_view, void* user);
+void SetListener(Listener listener, void* user);
+
+}  // namespace engine::log
