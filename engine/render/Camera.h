@@ -1,0 +1,50 @@
+#pragma once
+// A perspective camera on its object's transform (looking along the object's forward, +z). Screen
+// coordinates are pixels with (0, 0) at the bottom left, as touch positions are reported.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, 0.0f, 1.0f};  // normalised
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera : public Component {
+ public:
+  // The camera tagged "MainCamera", or the first camera found.
+  static Camera* main();
+  // Size of the screen the cameras project to; the window sets it, headless runs configure it.
+  static void SetScreenSize(int width, int height);
+  static Vec2 ScreenSize();
+
+  float fieldOfView() const { return m_fieldOfView; }  // vertical, degrees
+  void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
+  float nearClipPlane() const { return m_near; }
+  float farClipPlane() const { return m_far; }
+  void SetClipPlanes(float nearPlane, float farPlane) {
+    m_near = nearPlane;
+    m_far = farPlane;
+  }
+  Color backgroundColor() const { return m_background; }
+  void SetBackgroundColor(const Color& color) { m_background = color; }
+  float aspect() const;
+
+  Mat4 viewMatrix() const;
+  Mat4 projectionMatrix() const;
+  // x, y in screen pixels; z the distance along the view direction.
+  Vec3 WorldToScreenPoint(const Vec3& world) const;
+  // Screen pixels plus a distance along the view direction back to the world.
+  Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+  Ray ScreenPointToRay(const Vec2& screen) const;
+
+ private:
+  float m_fieldOfView = 60.0f;
+  float m_near = 0.1f;
+  float m_far = 200.0f;
+  Color m_background{0.55f, 0.78f, 0.95f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// Draws its object's mesh with a material instance. Pure data: the renderer, when there is one, reads it;
+// headless runs keep the same objects without drawing them.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/resources/Material.h"
+
+namespace engine {
+
+enum class Mesh { Cube, Plane, Quad, Sphere, Cylinder };
+
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  explicit MeshRenderer(Mesh mesh, std::shared_ptr<Material> material = nullptr)
+      : m_mesh(mesh), m_material(std::move(material)) {}
+
+  Mesh mesh() const { return m_mesh; }
+  void SetMesh(Mesh mesh) { m_mesh = mesh; }
+  // The instance this renderer shows; changing its colour changes only objects sharing this instance.
+  const std::shared_ptr<Material>& material() const { return m_material; }
+  void SetMaterial(std::shared_ptr<Material> material) { m_material = std::move(material); }
+
+ private:
+  Mesh m_mesh = Mesh::Cube;
+  std::shared_ptr<Material> m_material;
+};
+
+}  // namespace engine
