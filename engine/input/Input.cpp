@@ -30,7 +30,7 @@ State& state() {
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && state().primaryDown; }
-bool Input::GetMouseButton(int button) { return button == 0 && (state().primaryHeld || state().primaryUp); }
+bool Input::GetMouseButton(int button) { return button == 0 && state().primaryHeld; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && state().primaryUp; }
 Vec3 Input::mousePosition() { return Vec3(state().mouse, 0.0f); }
 int Input::touchCount() { return static_cast<int>(state().touches.size()); }
