@@ -150,16 +150,8 @@ def encode_png(picture):
             + _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + _chunk(b"IEND", b""))
 
 
-def _paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
 def decode_png(data):
-    """Decodes an 8-bit RGBA non-interlaced PNG into (width, height, rows of pixels)."""
+    """Decodes the PNGs this tool writes (8-bit RGBA, non-interlaced, filter 0) into (width, height, rows)."""
     if not data.startswith(PNG_SIGNATURE):
         raise ValueError("not a PNG")
     pos = len(PNG_SIGNATURE)
@@ -184,28 +176,15 @@ def decode_png(data):
         raise ValueError("no IHDR")
     raw = zlib.decompress(bytes(idat))
     stride = width * 4
+    if len(raw) != height * (stride + 1):
+        raise ValueError(f"pixel data is {len(raw)} bytes, want {height * (stride + 1)}")
     rows = []
-    previous = bytearray(stride)
     for y in range(height):
         start = y * (stride + 1)
-        kind = raw[start]
-        line = bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up = previous[i]
-            corner = previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                line[i] = (line[i] + _paeth(left, up, corner)) & 0xFF
-            elif kind != 0:
-                raise ValueError(f"unknown filter {kind} on row {y}")
+        if raw[start] != 0:
+            raise ValueError(f"row {y} uses filter {raw[start]}, only 0 is written here")
+        line = raw[start + 1:start + 1 + stride]
         rows.append([tuple(line[x:x + 4]) for x in range(0, stride, 4)])
-        previous = line
     return width, height, rows
 
 
@@ -253,16 +232,8 @@ def summary(pictures):
     return "\n".join(lines)
 
 
-def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="validate the sources only, write nothing")
-    args = parser.parse_args(argv)
-
-    levels_file = HERE / "levels.txt"
-    pictures_dir = HERE / "pictures"
-    image_dir = ROOT / "assets" / "Resources" / "Textures" / "PixelImages"
-    csv_path = ROOT / "assets" / "Resources" / "Data" / "LevelDesign.csv"
-
+def build(levels_file, pictures_dir, image_dir, csv_path, check_only=False):
+    """Validates every source, then writes the PNGs and the table; returns the exit code."""
     pictures, errors = load_all(levels_file, pictures_dir)
     for error in errors:
         print(f"error: {error}", file=sys.stderr)
@@ -275,13 +246,22 @@ def main(argv=None):
         if source.stem not in listed:
             print(f"warning: {source} is not listed in {levels_file.name}", file=sys.stderr)
 
-    if not args.check:
+    if not check_only:
         write_outputs(pictures, image_dir, csv_path)
         for stale in sorted(image_dir.glob("*.png")):
             if stale.stem not in listed:
                 print(f"warning: {stale} belongs to no level", file=sys.stderr)
     print(summary(pictures))
     return 0
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="validate the sources only, write nothing")
+    args = parser.parse_args(argv)
+    return build(HERE / "levels.txt", HERE / "pictures",
+                 ROOT / "assets" / "Resources" / "Textures" / "PixelImages",
+                 ROOT / "assets" / "Resources" / "Data" / "LevelDesign.csv", args.check)
 
 
 if __name__ == "__main__":
