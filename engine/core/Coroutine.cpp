@@ -1,6 +1,10 @@
 #include "engine/core/Coroutine.h"
 
 namespace engine {
+namespace {
+// Sums of frame times drift by rounding; a wait this close to its end is over.
+constexpr float kTimeEpsilon = 1e-5f;
+}  // namespace
 
 void DestroyCoroutine(Coroutine::Handle handle) {
   if (!handle) return;
@@ -15,11 +19,11 @@ bool StepCoroutine(Coroutine::Handle handle, float deltaTime, float unscaledDelt
     switch (p.wait) {
       case Wait::Seconds:
         p.remaining -= deltaTime;
-        if (p.remaining > 0.0f) return false;
+        if (p.remaining > kTimeEpsilon) return false;
         break;
       case Wait::RealSeconds:
         p.remaining -= unscaledDeltaTime;
-        if (p.remaining > 0.0f) return false;
+        if (p.remaining > kTimeEpsilon) return false;
         break;
       case Wait::While:
         if (p.condition()) return false;

@@ -22,9 +22,9 @@ void GameObject::SetActive(bool active) {
   if (wasActive != nowActive) PropagateActive(nowActive);
 }
 
-void GameObject::PropagateActive(bool nowActive) {
+void GameObject::PropagateActive(bool nowActive, bool origin) {
   // Children whose own flag is off stay inactive either way.
-  if (!m_activeSelf) return;
+  if (!origin && !m_activeSelf) return;
   for (size_t i = 0; i < m_components.size(); ++i) {
     Component* c = m_components[i].get();
     if (c->m_destroyed) continue;
@@ -41,7 +41,7 @@ void GameObject::PropagateActive(bool nowActive) {
     if (nowActive != activeInHierarchy()) return;  // a callback flipped us again; it has propagated itself
   }
   auto children = m_transform.children();
-  for (Transform* child : children) child->gameObject().PropagateActive(nowActive);
+  for (Transform* child : children) child->gameObject().PropagateActive(nowActive, false);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

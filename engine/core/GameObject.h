@@ -85,7 +85,7 @@ class GameObject : public Object {
   GameObject(Scene& scene, std::string name);
   void Attach(std::unique_ptr<Component> component);
   // Delivers Awake/OnEnable/OnDisable after the hierarchy's active state changed.
-  void PropagateActive(bool nowActive);
+  void PropagateActive(bool nowActive, bool origin = true);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
