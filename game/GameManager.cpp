@@ -1,0 +1,85 @@
+#include "game/GameManager.h"
+
+#include "game/CoinManager.h"
+#include "game/ConfigManager.h"
+#include "game/Constants.h"
+#include "game/DataManager.h"
+#include "game/LevelManager.h"
+#include "game/PlayerController.h"
+#include "monetisation/ZentilSauce.h"
+#include "rewardsdk/services/Net.h"
+#include "rewardsdk/ui/ZTBoxView.h"
+#include "ui/AudioClips.h"
+#include "ui/AudioManager.h"
+#include "ui/UIManager.h"
+
+void GameManager::Awake() {
+  currentLevel = DataManager::Level();
+  Net::Init([](bool) {});
+}
+
+void GameManager::CreateSetup() {
+  ChangeColor();
+  LevelManager::Instance()->CreateLevel();
+  m_totalCubeCount = LevelManager::Instance()->GetCurrentCubeCount();
+  UIManager::Instance()->UpdatePlayingProgress(m_collectCubeCount, m_totalCubeCount);
+  UIManager::Instance()->UpdateCubeCount();
+}
+
+void GameManager::ChangeColor() {
+  if (engine::MeshRenderer* plane = planeMeshRenderer.Get()) plane->SetMaterial(GetLevelPlaneMaterial());
+}
+
+std::shared_ptr<engine::Material> GameManager::GetLevelPlaneMaterial() const {
+  const auto& materials = ConfigManager::Instance()->GetPlaneMaterials();
+  if (materials.empty()) return nullptr;
+  const int count = static_cast<int>(materials.size());
+  // Levels below 1 never happen; the modulo is kept non-negative all the same.
+  return materials[static_cast<size_t>(((currentLevel - 1) % count + count) % count)];
+}
+
+void GameManager::Reset() {
+  m_collectCubeCount = 0;
+  currentLevel = DataManager::Level();
+  m_gameStatus = GameStatus::Idle;
+  if (PlayerController* p = player.Get()) p->Reset();
+  UIManager::Instance()->Reset();
+}
+
+void GameManager::StartGame() {
+  m_gameStatus = GameStatus::Playing;
+  UIManager::Instance()->StartGame();
+  LevelManager::Instance()->SleepCubes();
+  ZentilSauce::OnGameStarted(currentLevel);
+}
+
+void GameManager::CollectCube() {
+  ++m_collectCubeCount;
+  UIManager::Instance()->UpdatePlayingProgress(m_collectCubeCount, m_totalCubeCount);
+  if (m_collectCubeCount >= m_totalCubeCount) {
+    LevelPassed();
+    return;
+  }
+  if (m_totalCubeCount - m_collectCubeCount <= 9) LevelManager::Instance()->FlashUnFillCube();
+}
+
+void GameManager::LevelPassed() {
+  m_gameStatus = GameStatus::LevelPassed;
+  ZTBoxView::Triggered(nullptr);
+  UIManager::Instance()->LevelPassed();
+  currentLevel += 1;
+  DataManager::SetLevel(currentLevel);
+  AudioManager::Instance()->PlayOneShot(AudioClips::WIN());
+  CoinManager::Instance()->AddCoin(Constants::LEVEL_PASSED_COIN, false, false);
+}
+
+void GameManager::NextLevel() {
+  Reset();
+  CreateSetup();
+  UIManager::Instance()->Reset();
+}
+
+void GameManager::Restart() {
+  Reset();
+  CreateSetup();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The session's state machine: builds the stored level, starts play on the first touch, counts the cubes
+// that settle in grooves, passes the level on the last one, and restarts or moves on when asked.
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/Material.h"
+#include "game/GameStatus.h"
+#include "game/MonoSingleton.h"
+#include "game/StrageData.h"
+
+class PlayerController;
+
+class GameManager : public MonoSingleton<GameManager> {
+ public:
+  static inline int currentLevel = 1;
+
+  // Scene content.
+  engine::Ref<engine::GameObject> cubeParent;
+  engine::Ref<engine::GameObject> groovesParent;
+  engine::Ref<PlayerController> player;
+  engine::Ref<engine::MeshRenderer> planeMeshRenderer;
+
+  StrageData strageData{1, 1, 100};
+
+  void Awake() override;
+  void Start() override { CreateSetup(); }
+
+  void StartGame();
+  void CollectCube();
+  void LevelPassed();
+  void NextLevel();
+  void Restart();
+  void Reset();
+  void CreateSetup();
+  void ChangeColor();
+  std::shared_ptr<engine::Material> GetLevelPlaneMaterial() const;
+  GameStatus GetStatus() const { return m_gameStatus; }
+  bool IsPlaying() const { return m_gameStatus == GameStatus::Playing; }
+
+  int collectCubeCount() const { return m_collectCubeCount; }
+  int totalCubeCount() const { return m_totalCubeCount; }
+
+ private:
+  GameStatus m_gameStatus = GameStatus::Idle;
+  int m_collectCubeCount = 0;
+  int m_totalCubeCount = 0;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class ZentilSauce {
+ public:
+  static void OnGameStarted(int /*level*/) {}
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include <functional>
+
+class Net {
+ public:
+  static void Init(const std::function<void(bool)>& /*loginComplete*/) {}
+};
