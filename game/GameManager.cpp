@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
 #include "game/CoinManager.h"
 #include "game/ConfigManager.h"
 #include "game/Constants.h"
@@ -16,6 +19,29 @@
 void GameManager::Awake() {
   currentLevel = DataManager::Level();
   Net::Init([](bool) {});
+}
+
+void GameManager::ApplyStrategyValue(std::string_view json) {
+  nlohmann::json value = nlohmann::json::parse(json, nullptr, false);
+  bool sound = value.is_object();
+  if (sound)
+    for (const auto& [name, member] : value.items()) sound = sound && member.is_number_integer();
+  if (!sound) {
+    engine::log::Error("insstrategy value is not a JSON object of integers: {}", json);
+    return;
+  }
+  StrageData next = strageData;
+  for (auto [name, field] : {std::pair{"begin", &next.begin}, {"interval", &next.interval}, {"rate", &next.rate}}) {
+    auto it = value.find(name);
+    if (it == value.end()) continue;
+    const auto number = it->get<std::int64_t>();
+    if (number < INT32_MIN || number > INT32_MAX) {
+      engine::log::Error("insstrategy value {} = {} does not fit a 32-bit integer", name, number);
+      return;
+    }
+    *field = static_cast<std::int32_t>(number);
+  }
+  strageData = next;
 }
 
 void GameManager::CreateSetup() {

@@ -2,6 +2,8 @@
 // The session's state machine: builds the stored level, starts play on the first touch, counts the cubes
 // that settle in grooves, passes the level on the last one, and restarts or moves on when asked.
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/render/MeshRenderer.h"
@@ -38,6 +40,24 @@ class GameManager : public MonoSingleton<GameManager> {
   std::shared_ptr<engine::Material> GetLevelPlaneMaterial() const;
   GameStatus GetStatus() const { return m_gameStatus; }
   bool IsPlaying() const { return m_gameStatus == GameStatus::Playing; }
+
+  // Strategy completion: takes "begin", "interval" and "rate" from the first "insstrategy" item's
+  // "insstrategy" variable. Any record with business_code / variables{var_key, var_value} will do.
+  template <class Items>
+  void OnFetchStrategy(bool success, const Items& items) {
+    if (!success) return;
+    for (const auto& item : items) {
+      if (item.business_code != "insstrategy") continue;
+      for (const auto& variable : item.variables)
+        if (variable.var_key == "insstrategy") {
+          ApplyStrategyValue(variable.var_value);
+          return;
+        }
+      return;
+    }
+  }
+  // Parses a JSON object of integers; anything else changes no field.
+  void ApplyStrategyValue(std::string_view json);
 
   int collectCubeCount() const { return m_collectCubeCount; }
   int totalCubeCount() const { return m_totalCubeCount; }

@@ -5,4 +5,5 @@
 class AudioManager : public MonoSingleton<AudioManager> {
  public:
   void PlayOneShot(const Common::Audio::AudioClipReference* /*clip*/) {}
+  bool IsTaptic() const { return true; }
 };

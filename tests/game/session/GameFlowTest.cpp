@@ -65,3 +65,52 @@ TEST_F(GameFlowTest, BoardMaterialCyclesWithTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Variable {
+  std::string var_key;
+  std::string var_value;
+};
+struct Item {
+  std::string business_code;
+  std::vector<Variable> variables;
+};
+
+class StrategyTest : public SessionFixture {};
+
+TEST_F(StrategyTest, InsStrategyValuesOverwriteOnlyWhatTheyCarry) {
+  StartApp();
+  GameManager* game = app->scene().CreateObject("GameManager")->AddComponent<GameManager>();
+  struct Case {
+    const char* what;
+    bool success;
+    std::vector<Item> items;
+    StrageData expected;
+  };
+  const std::vector<Case> cases = {
+      {"failed request", false, {{"insstrategy", {{"insstrategy", R"({"rate":5})"}}}}, {1, 1, 100}},
+      {"only rate", true, {{"insstrategy", {{"insstrategy", R"({"rate":30})"}}}}, {1, 1, 30}},
+      {"all three", true, {{"insstrategy", {{"insstrategy", R"({"begin":3,"interval":2,"rate":60})"}}}}, {3, 2, 60}},
+      {"first item lacks the variable: search stops",
+       true,
+       {{"insstrategy", {{"other", R"({"rate":7})"}}}, {"insstrategy", {{"insstrategy", R"({"rate":8})"}}}},
+       {1, 1, 100}},
+      {"other business codes are skipped",
+       true,
+       {{"RewardModel", {{"insstrategy", R"({"rate":9})"}}}, {"insstrategy", {{"insstrategy", R"({"begin":4})"}}}},
+       {4, 1, 100}},
+      {"not an object of integers", true, {{"insstrategy", {{"insstrategy", R"({"begin":2,"rate":"x"})"}}}}, {1, 1, 100}},
+      {"not JSON", true, {{"insstrategy", {{"insstrategy", "begin=2"}}}}, {1, 1, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->strageData = StrageData(1, 1, 100);
+    game->OnFetchStrategy(c.success, c.items);
+    EXPECT_EQ(game->strageData.begin, c.expected.begin);
+    EXPECT_EQ(game->strageData.interval, c.expected.interval);
+    EXPECT_EQ(game->strageData.rate, c.expected.rate);
+  }
+}
+
+}  // namespace
