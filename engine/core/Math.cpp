@@ -6,6 +6,16 @@ namespace engine {
 
 Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+  if (glm::dot(forward, forward) < 1e-12f) return kIdentityRotation;
+  Vec3 z = glm::normalize(forward);
+  Vec3 x = glm::cross(up, z);
+  if (glm::dot(x, x) < 1e-12f) x = glm::cross(Vec3(1.0f, 0.0f, 0.0f), z);  // looking straight up or down
+  x = glm::normalize(x);
+  Vec3 y = glm::cross(z, x);
+  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
 Quat Euler(const Vec3& degrees) {
   return AngleAxis(degrees.y, {0, 1, 0}) * AngleAxis(degrees.x, {1, 0, 0}) * AngleAxis(degrees.z, {0, 0, 1});
 }

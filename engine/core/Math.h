@@ -21,6 +21,8 @@ Quat Euler(const Vec3& degrees);
 Vec3 EulerAngles(const Quat& rotation);
 // A turn of `degrees` about `axis`.
 Quat AngleAxis(float degrees, const Vec3& axis);
+// The rotation whose forward (+z) points along `forward`, with its up as close to `up` as it can be.
+Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0.0f, 1.0f, 0.0f));
 
 struct Color {
   float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;

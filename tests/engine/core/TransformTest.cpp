@@ -76,3 +76,20 @@ TEST(MathTest, EulerRoundTripsAndHtmlColoursParse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MathTest, LookRotationPointsForwardAlongTheDirection) {
+  for (engine::Vec3 d : {engine::Vec3(0, 0, 1), engine::Vec3(1, 0, 0), engine::Vec3(-1, 0, -1), engine::Vec3(0.3f, 2, 0.1f)}) {
+    engine::Vec3 forward = engine::LookRotation(d) * engine::Vec3(0, 0, 1);
+    engine::Vec3 expected = glm::normalize(d);
+    EXPECT_NEAR(forward.x, expected.x, 1e-5f);
+    EXPECT_NEAR(forward.y, expected.y, 1e-5f);
+    EXPECT_NEAR(forward.z, expected.z, 1e-5f);
+  }
+  // A heading of +x is a turn of 90 degrees about y.
+  engine::Quat q = engine::LookRotation({1, 0, 0});
+  EXPECT_NEAR(std::abs(glm::dot(q, engine::AngleAxis(90, {0, 1, 0}))), 1.0f, 1e-5f);
+}
+
+}  // namespace
