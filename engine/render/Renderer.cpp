@@ -1,0 +1,145 @@
+#include "engine/render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstdint>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/internal/Gl.h"
+#include "engine/render/internal/OverlayPass.h"
+#include "engine/render/internal/ScenePass.h"
+#include "engine/render/internal/TextureCache.h"
+
+namespace engine {
+
+// The frame is drawn into this framebuffer, which keeps it for screenshots after the window swapped.
+struct Renderer::Gpu {
+  render::TextureCache textures;
+  render::ScenePass scene;
+  render::OverlayPass overlay;
+  GLuint framebuffer = 0;
+  GLuint color = 0;
+  GLuint depth = 0;
+  int width = 0;
+  int height = 0;
+  bool hasFrame = false;
+
+  ~Gpu() { Release(); }
+
+  void Release() {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    framebuffer = color = depth = 0;
+    width = height = 0;
+  }
+
+  bool Resize(int w, int h) {
+    if (framebuffer && w == width && h == height) return true;
+    Release();
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      log::Error("render: a {}x{} framebuffer is incomplete (status 0x{:x})", w, h, status);
+      Release();
+      return false;
+    }
+    width = w;
+    height = h;
+    hasFrame = false;
+    return true;
+  }
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create() {
+  std::unique_ptr<Renderer> renderer(new Renderer());
+  renderer->m_gpu = std::make_unique<Gpu>();
+  if (!renderer->m_gpu->scene.Init() || !renderer->m_gpu->overlay.Init()) return nullptr;
+  return renderer;
+}
+
+void Renderer::Render(int width, int height) {
+  const auto started = std::chrono::steady_clock::now();
+  Gpu& gpu = *m_gpu;
+  m_stats = FrameStats{};
+  gpu.textures.Sweep();
+  if (width <= 0 || height <= 0 || !gpu.Resize(width, height)) {
+    OverlayDrawList().Clear();
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+  glViewport(0, 0, width, height);
+
+  Camera* camera = Camera::main();
+  const Color background = camera ? camera->backgroundColor() : Color::Black();
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (camera) gpu.scene.Draw(Scene::Active(), *camera, m_lighting, gpu.textures, m_stats);
+  gpu.overlay.Draw(OverlayDrawList(), width, height, gpu.textures, m_stats);
+  OverlayDrawList().Clear();
+
+  gpu.hasFrame = true;
+  m_stats.cachedTextures = gpu.textures.size();
+  m_stats.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+void Renderer::Present(int windowWidth, int windowHeight) {
+  const Gpu& gpu = *m_gpu;
+  if (!gpu.hasFrame) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const bool sameSize = windowWidth == gpu.width && windowHeight == gpu.height;
+  glBlitFramebuffer(0, 0, gpu.width, gpu.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& file) const {
+  const Gpu& gpu = *m_gpu;
+  if (!gpu.hasFrame) {
+    log::Error("render: no frame drawn yet, screenshot {} not written", file.string());
+    return false;
+  }
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(gpu.width) * static_cast<size_t>(gpu.height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, gpu.width, gpu.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+
+  std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
+  for (size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  // GL rows run bottom-up; PNG rows top-down.
+  stbi_flip_vertically_on_write(1);
+  if (!stbi_write_png(file.string().c_str(), gpu.width, gpu.height, 3, rgb.data(), gpu.width * 3)) {
+    log::Error("render: screenshot {} cannot be written", file.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, hooked into the
+// main loop. BeginFrame feeds the window's events to the input, the app and the cameras; EndFrame renders
+// the scene and the overlay and shows them. Sizes seen by the game are drawable pixels.
+#include <memory>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/core/Event.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/Renderer.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowConfig {
+  std::string title = "Mosaic";
+  int width = 720;  // logical size, portrait
+  int height = 1280;
+  bool fitToDesktop = true;  // shrink, keeping the shape, when the desktop is smaller
+  bool resizable = true;
+  bool visible = true;      // a hidden window still renders and takes screenshots
+  bool offscreen = false;   // no display server at all: SDL's offscreen driver over EGL
+  bool openGlEs = false;    // OpenGL ES 3.0, as on phones
+  bool vsync = true;
+};
+
+class Window : public Subsystem {
+ public:
+  // Nothing (after one logged line) when no window, context or renderer can be made.
+  static std::unique_ptr<Window> Create(const WindowConfig& config = {});
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void BeginFrame() override;
+  void EndFrame() override;
+
+  Renderer& renderer() { return *m_renderer; }
+  // The renderer's figures plus the time spent showing the frame.
+  const FrameStats& stats() const { return m_stats; }
+  int drawableWidth() const { return m_drawableWidth; }
+  int drawableHeight() const { return m_drawableHeight; }
+  int windowWidth() const { return m_windowWidth; }
+  int windowHeight() const { return m_windowHeight; }
+  SDL_Window* handle() const { return m_window; }
+  // Every SDL event of the window, after the window has handled it (keyboard and text for the interface).
+  Event<const SDL_Event&>& sdlEvents() { return m_sdlEvents; }
+
+ private:
+  Window() = default;
+  void HandleEvent(const SDL_Event& event);
+  void UpdateSizes();
+
+  SDL_Window* m_window = nullptr;
+  void* m_context = nullptr;
+  std::unique_ptr<Renderer> m_renderer;
+  FrameStats m_stats;
+  Event<const SDL_Event&> m_sdlEvents;
+  int m_drawableWidth = 0;
+  int m_drawableHeight = 0;
+  int m_windowWidth = 0;
+  int m_windowHeight = 0;
+  bool m_minimised = false;
+  bool m_focusLost = false;
+};
+
+// The window size for `logical` on a desktop whose usable area is `usable`: unchanged when it fits,
+// otherwise the largest size of the same shape that does.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+WindowSize FitWindowToDesktop(WindowSize logical, WindowSize usable);
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Vertex and index data of the built-in meshes, all fitting the unit box around the origin:
+//   Cube      edge 1, centred.
+//   Plane     1 x 1 in x/z at y = 0, seen from above (+y).
+//   Quad      1 x 1 in x/y at z = 0, facing -z (towards a camera looking along +z).
+//   Sphere    diameter 1.
+//   Cylinder  diameter 1, height 1 along y, capped.
+// Triangles are counter-clockwise as seen from outside, which in this left-handed space means
+// cross(b - a, c - a) points inward.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine::render {
+
+struct MeshVertex {
+  Vec3 position{0.0f};
+  Vec3 normal{0.0f, 1.0f, 0.0f};
+  Vec2 uv{0.0f};
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint16_t> indices;
+};
+
+MeshData BuildMesh(Mesh mesh);
+
+}  // namespace engine::render

@@ -1,0 +1,183 @@
+#include "engine/render/internal/ScenePass.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/internal/MeshData.h"
+#include "engine/render/internal/Shaders.h"
+#include "engine/render/internal/TextureCache.h"
+
+namespace engine::render {
+namespace {
+
+constexpr GLuint kModelLocation = 3;  // four columns: 3..6
+constexpr GLuint kColorLocation = 7;
+constexpr GLuint kParamsLocation = 8;
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void SetColor(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
+
+}  // namespace
+
+ScenePass::~ScenePass() {
+  for (GpuMesh& mesh : m_meshes) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vertices);
+    glDeleteBuffers(1, &mesh.indices);
+  }
+  glDeleteBuffers(1, &m_instanceBuffer);
+}
+
+bool ScenePass::Init() {
+  if (!m_program.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment)) return false;
+  glGenBuffers(1, &m_instanceBuffer);
+  for (size_t i = 0; i < m_meshes.size(); ++i) {
+    MeshData data = BuildMesh(static_cast<Mesh>(i));
+    GpuMesh& mesh = m_meshes[i];
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &mesh.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    for (GLuint location = kModelLocation; location <= kParamsLocation; ++location) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribDivisor(location, 1);
+    }
+  }
+  glBindVertexArray(0);
+  m_program.Use();
+  glUniform1i(m_program.Uniform("uTexture"), 0);
+  return true;
+}
+
+void ScenePass::Gather(const Scene& scene, const Camera& camera) {
+  m_opaque.clear();
+  m_transparent.clear();
+  const Vec3 eye = camera.transform().position();
+  const Vec3 forward = camera.transform().forward();
+  static const auto kDefault = std::make_shared<Material>();
+  for (const MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->enabled()) continue;
+    const Material& material = renderer->material() ? *renderer->material() : *kDefault;
+    Item item;
+    item.mesh = static_cast<int>(renderer->mesh());
+    item.texture = &material.mainTexture;
+    item.instance.model = renderer->transform().localToWorldMatrix();
+    item.instance.color = {material.color.r, material.color.g, material.color.b, material.color.a};
+    item.instance.params = {material.emission, material.shading == Shading::Unlit ? 1.0f : 0.0f,
+                            renderer->mesh() == Mesh::Cube ? 1.0f : 0.0f, 0.0f};
+    if (material.color.a < 1.0f) {
+      item.depth = glm::dot(Vec3(item.instance.model[3]) - eye, forward);
+      m_transparent.push_back(item);
+    } else {
+      m_opaque.push_back(item);
+    }
+  }
+  std::sort(m_opaque.begin(), m_opaque.end(), [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.texture->get() < b.texture->get();
+  });
+  std::stable_sort(m_transparent.begin(), m_transparent.end(),
+                   [](const Item& a, const Item& b) { return a.depth > b.depth; });
+}
+
+void ScenePass::Upload() {
+  m_upload.clear();
+  for (const Item& item : m_opaque) m_upload.push_back(item.instance);
+  for (const Item& item : m_transparent) m_upload.push_back(item.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+  const size_t bytes = m_upload.size() * sizeof(Instance);
+  if (bytes > m_instanceCapacity) m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
+  // A fresh store every frame, so the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_upload.data());
+}
+
+int ScenePass::DrawRuns(const std::vector<Item>& items, size_t firstInstance, TextureCache& textures) {
+  int calls = 0;
+  size_t start = 0;
+  while (start < items.size()) {
+    size_t end = start + 1;
+    while (end < items.size() && items[end].mesh == items[start].mesh &&
+           items[end].texture->get() == items[start].texture->get())
+      ++end;
+    const GpuMesh& mesh = m_meshes[static_cast<size_t>(items[start].mesh)];
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    const size_t base = (firstInstance + start) * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(kModelLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            Offset(base + offsetof(Instance, model) + column * sizeof(Vec4)));
+    glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          Offset(base + offsetof(Instance, color)));
+    glVertexAttribPointer(kParamsLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          Offset(base + offsetof(Instance, params)));
+    glBindTexture(GL_TEXTURE_2D, textures.Get(*items[start].texture));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(end - start));
+    ++calls;
+    start = end;
+  }
+  return calls;
+}
+
+void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& lighting, TextureCache& textures,
+                     FrameStats& stats) {
+  Gather(scene, camera);
+  if (m_opaque.empty() && m_transparent.empty()) return;
+  Upload();
+
+  m_program.Use();
+  glUniformMatrix4fv(m_program.Uniform("uViewProjection"), 1, GL_FALSE,
+                     &(camera.projectionMatrix() * camera.viewMatrix())[0][0]);
+  const Vec3 toward = glm::normalize(lighting.towardLight);
+  glUniform3f(m_program.Uniform("uTowardLight"), toward.x, toward.y, toward.z);
+  SetColor(m_program.Uniform("uKey"), lighting.key);
+  SetColor(m_program.Uniform("uSky"), lighting.sky);
+  SetColor(m_program.Uniform("uGround"), lighting.ground);
+  glUniform1f(m_program.Uniform("uEdgeDarkening"), lighting.cubeEdgeDarkening);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+
+  const GLint cutoff = m_program.Uniform("uAlphaCutoff");
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glUniform1f(cutoff, 0.5f);  // textured cut-outs on opaque materials
+  stats.drawCalls += DrawRuns(m_opaque, 0, textures);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUniform1f(cutoff, 1.0f / 255.0f);
+  stats.drawCalls += DrawRuns(m_transparent, m_opaque.size(), textures);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  stats.meshInstances += static_cast<int>(m_upload.size());
+}
+
+}  // namespace engine::render

@@ -1,0 +1,118 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RenderFixture.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+using namespace render_test;
+using engine::WindowSize;
+
+struct FitCase {
+  std::string what;
+  WindowSize logical;
+  WindowSize usable;
+  WindowSize expected;
+};
+
+TEST(FitWindowToDesktopTest, ShrinksOnlyWhenNeededAndKeepsTheShape) {
+  const FitCase cases[] = {
+      {"fits as it is", {720, 1280}, {1920, 1400}, {720, 1280}},
+      {"too tall", {720, 1280}, {1920, 1032}, {580, 1032}},
+      {"too wide", {720, 1280}, {360, 2000}, {360, 640}},
+      {"too tall and too wide, the tighter side wins", {720, 1280}, {500, 1000}, {500, 888}},
+      {"no desktop known", {720, 1280}, {0, 0}, {720, 1280}},
+  };
+  for (const FitCase& c : cases) {
+    WindowSize fitted = engine::FitWindowToDesktop(c.logical, c.usable);
+    EXPECT_EQ(fitted.width, c.expected.width) << c.what;
+    EXPECT_EQ(fitted.height, c.expected.height) << c.what;
+  }
+}
+
+class PauseRecorder : public engine::Component {
+ public:
+  void OnApplicationPause(bool paused) override { calls += paused ? "P" : "R"; }
+  std::string calls;
+};
+
+class WindowTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    // Hidden, so that the display's own focus and pointer events do not mix with the test's.
+    engine::WindowConfig config = SmallWindow();
+    config.visible = false;
+    if (!Open(config)) GTEST_SKIP() << "no display or GL context here";
+  }
+  void PushWindowEvent(Uint8 kind) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    e.window.windowID = SDL_GetWindowID(window->handle());
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST_F(WindowTest, SizesAreDrawablePixelsAndReachTheCameras) {
+  EXPECT_EQ(window->drawableWidth(), kWidth);
+  EXPECT_EQ(window->drawableHeight(), kHeight);
+  EXPECT_EQ(engine::Camera::ScreenSize(), Vec2(kWidth, kHeight));
+}
+
+TEST_F(WindowTest, QuitAndCloseStopTheApp) {
+  for (Uint32 kind : {Uint32(SDL_QUIT), Uint32(SDL_WINDOWEVENT)}) {
+    engine::App fresh{engine::AppConfig{}};  // becomes the current app
+    SDL_Event e{};
+    e.type = kind;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    window->BeginFrame();
+    EXPECT_TRUE(fresh.quitRequested()) << "event " << kind;
+  }
+}
+
+TEST_F(WindowTest, MouseReachesTheInputWithYFromTheBottom) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 30;
+  e.button.y = 50;
+  SDL_PushEvent(&e);
+  app->Frame();
+  EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+  EXPECT_EQ(engine::Input::mousePosition(), Vec3(30, kHeight - 50, 0));
+}
+
+TEST_F(WindowTest, LosingFocusOrMinimisingPausesTheApp) {
+  auto* recorder = app->scene().CreateObject("Recorder")->AddComponent<PauseRecorder>();
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  app->Frame();
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  app->Frame();
+  EXPECT_EQ(recorder->calls, "P") << "still minimised";
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  app->Frame();
+  EXPECT_EQ(recorder->calls, "PR");
+}
+
+TEST_F(WindowTest, ResizingChangesTheFrameAndTheCameraScreen) {
+  SDL_SetWindowSize(window->handle(), 120, 200);
+  for (int i = 0; i < 50 && window->drawableWidth() != 120; ++i) {
+    SDL_Delay(10);
+    app->Frame();
+  }
+  ASSERT_EQ(window->drawableWidth(), 120);
+  EXPECT_EQ(window->drawableHeight(), 200);
+  EXPECT_EQ(engine::Camera::ScreenSize(), Vec2(120, 200));
+  Image image = Shoot();
+  EXPECT_EQ(image.width, 120);
+  EXPECT_EQ(image.height, 200);
+}
+
+}  // namespace
