@@ -1,0 +1,29 @@
+#include "engine/ui/CanvasScaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void CanvasScaler::SetMatchWidthOrHeight(float match) { m_match = std::clamp(match, 0.0f, 1.0f); }
+
+float CanvasScaler::ScaleFactorFor(const Vec2& screenSize) const {
+  if (m_mode == ScaleMode::ConstantPixelSize || m_reference.x <= 0.0f || m_reference.y <= 0.0f)
+    return m_constantScale > 0.0f ? m_constantScale : 1.0f;
+  float logWidth = std::log2(screenSize.x / m_reference.x);
+  float logHeight = std::log2(screenSize.y / m_reference.y);
+  return std::exp2(logWidth + (logHeight - logWidth) * m_match);
+}
+
+void CanvasScaler::Awake() {
+  if (auto* canvas = gameObject().GetComponent<Canvas>()) canvas->m_scaler = this;
+}
+
+void CanvasScaler::OnDestroy() {
+  if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->m_scaler == this) canvas->m_scaler = nullptr;
+}
+
+}  // namespace engine
