@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -9,12 +12,34 @@
 namespace engine {
 namespace {
 Vec2 g_screen{720.0f, 1280.0f};
+
+// Enabled cameras, so that finding the main one (every frame, by many) does not walk the scene.
+std::vector<Camera*>& Enabled() {
+  static std::vector<Camera*> cameras;
+  return cameras;
 }
+}  // namespace
+
+Camera::~Camera() { std::erase(Enabled(), this); }
+
+void Camera::OnEnable() {
+  if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+}
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
 
 Camera* Camera::main() {
   if (!Scene::HasActive()) return nullptr;
+  const Scene& active = Scene::Active();
   Camera* first = nullptr;
-  for (Camera* camera : Scene::Active().FindObjectsOfType<Camera>()) {
+  for (Camera* camera : Enabled()) {
+    if (&camera->gameObject().scene() != &active) continue;
+    if (camera->gameObject().CompareTag("MainCamera")) return camera;
+    if (!first) first = camera;
+  }
+  if (first) return first;
+  // Cameras built in a scope that has not closed yet are not enabled yet, but are found all the same.
+  for (Camera* camera : active.FindObjectsOfType<Camera>()) {
     if (!camera->enabled()) continue;
     if (camera->gameObject().CompareTag("MainCamera")) return camera;
     if (!first) first = camera;

@@ -14,8 +14,12 @@ struct Ray {
 
 class Camera : public Component {
  public:
-  // The camera tagged "MainCamera", or the first camera found.
+  ~Camera() override;
+  // Of the enabled cameras on active objects of the active scene: the first tagged "MainCamera", or
+  // else the first one (in the order they were enabled; in scene order while a build is still open).
   static Camera* main();
+  void OnEnable() override;
+  void OnDisable() override;
   // Size of the screen the cameras project to; the window sets it, headless runs configure it.
   static void SetScreenSize(int width, int height);
   static Vec2 ScreenSize();

@@ -8,8 +8,10 @@ struct FrameStats {
   int meshInstances = 0;   // mesh renderers drawn
   int overlayQuads = 0;
   int cachedTextures = 0;  // textures held on the GPU
-  double submitMs = 0.0;   // CPU time gathering the scene and overlay and issuing their GL calls
-  double presentMs = 0.0;  // copy to the window and buffer swap; a software rasteriser finishes here
+  // CPU time of the main thread gathering the scene and the overlay and issuing their GL calls (with a
+  // software rasteriser this includes its vertex work).
+  double submitCpuMs = 0.0;
+  double presentMs = 0.0;  // wall time of the copy to the window and the swap; a software rasteriser finishes here
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
-// Draws its object's mesh with a material instance. Pure data: the renderer, when there is one, reads it;
+// Draws its object's mesh with a material instance. Data only: the renderer, when there is one, reads it;
 // headless runs keep the same objects without drawing them.
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/resources/Material.h"
@@ -15,6 +17,13 @@ class MeshRenderer : public Component {
   MeshRenderer() = default;
   explicit MeshRenderer(Mesh mesh, std::shared_ptr<Material> material = nullptr)
       : m_mesh(mesh), m_material(std::move(material)) {}
+  ~MeshRenderer() override;
+
+  // Every renderer, of any scene, that is enabled on an active object: what a renderer draws, without
+  // walking the scene. Unordered.
+  static const std::vector<MeshRenderer*>& Enabled();
+  void OnEnable() override;
+  void OnDisable() override;
 
   Mesh mesh() const { return m_mesh; }
   void SetMesh(Mesh mesh) { m_mesh = mesh; }
@@ -23,8 +32,12 @@ class MeshRenderer : public Component {
   void SetMaterial(std::shared_ptr<Material> material) { m_material = std::move(material); }
 
  private:
+  static constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
+  void Unlist();
+
   Mesh m_mesh = Mesh::Cube;
   std::shared_ptr<Material> m_material;
+  std::size_t m_listed = kUnlisted;  // index in Enabled()
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include <stb_image_write.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstdint>
 #include <system_error>
 #include <vector>
@@ -17,6 +17,15 @@
 #include "engine/render/internal/TextureCache.h"
 
 namespace engine {
+namespace {
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+}  // namespace
 
 // The frame is drawn into this framebuffer, which keeps it for screenshots after the window swapped.
 struct Renderer::Gpu {
@@ -77,7 +86,7 @@ std::unique_ptr<Renderer> Renderer::Create() {
 }
 
 void Renderer::Render(int width, int height) {
-  const auto started = std::chrono::steady_clock::now();
+  const double started = ThreadCpuMs();
   Gpu& gpu = *m_gpu;
   m_stats = FrameStats{};
   gpu.textures.Sweep();
@@ -99,7 +108,7 @@ void Renderer::Render(int width, int height) {
 
   gpu.hasFrame = true;
   m_stats.cachedTextures = gpu.textures.size();
-  m_stats.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  m_stats.submitCpuMs = ThreadCpuMs() - started;
 }
 
 void Renderer::Present(int windowWidth, int windowHeight) {

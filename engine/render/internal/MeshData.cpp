@@ -14,10 +14,14 @@ class Builder {
   // Orders the corners so the triangle faces the way its vertex normals point; slivers are dropped.
   void Triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
     const auto& v = m_data.vertices;
+    TriangleFacing(a, b, c, v[a].normal + v[b].normal + v[c].normal);
+  }
+  // The same towards `outward`; the last corner stays last.
+  void TriangleFacing(std::uint16_t a, std::uint16_t b, std::uint16_t c, const Vec3& outward) {
+    const auto& v = m_data.vertices;
     Vec3 cross = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
     if (glm::dot(cross, cross) < 1e-12f) return;
-    Vec3 normal = v[a].normal + v[b].normal + v[c].normal;
-    if (glm::dot(cross, normal) > 0.0f) std::swap(b, c);
+    if (glm::dot(cross, outward) > 0.0f) std::swap(a, b);
     m_data.indices.insert(m_data.indices.end(), {a, b, c});
   }
   // A flat rectangle seen from outside with `right` and `up` as its screen axes.
@@ -114,6 +118,43 @@ MeshData Cylinder() {
 }
 
 }  // namespace
+
+MeshData BuildCornerCube() {
+  // Each face names one of its corners to carry its normal; no corner serves two faces.
+  struct Face {
+    Vec3 normal;
+    Vec3 carrier;
+  };
+  const Face faces[] = {
+      {{0, 1, 0}, {1, 1, 1}},   {{0, -1, 0}, {-1, -1, -1}}, {{0, 0, -1}, {1, -1, -1}},
+      {{0, 0, 1}, {-1, 1, 1}},  {{1, 0, 0}, {1, 1, -1}},    {{-1, 0, 0}, {-1, -1, 1}},
+  };
+  Builder b;
+  std::uint16_t corner[2][2][2] = {};
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < 2; ++y)
+      for (int z = 0; z < 2; ++z) {
+        Vec3 p{x ? 0.5f : -0.5f, y ? 0.5f : -0.5f, z ? 0.5f : -0.5f};
+        Vec3 normal = glm::normalize(p);  // corners that carry no face
+        for (const Face& f : faces)
+          if (f.carrier == p * 2.0f) normal = f.normal;
+        corner[x][y][z] = b.Vertex(p, normal, {0, 0});
+      }
+  auto at = [&](const Vec3& p) { return corner[p.x > 0][p.y > 0][p.z > 0]; };
+  for (const Face& f : faces) {
+    // The face's corners in order around it, starting at its carrier; a fan of two triangles ending there.
+    Vec3 axis = glm::abs(f.normal);
+    Vec3 u = axis.x > 0 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    Vec3 w = glm::cross(axis, u);
+    Vec3 c = f.carrier;
+    Vec3 ring[4] = {c, c - 2.0f * u * glm::dot(c, u), c - 2.0f * u * glm::dot(c, u) - 2.0f * w * glm::dot(c, w),
+                    c - 2.0f * w * glm::dot(c, w)};
+    for (Vec3& p : ring) p *= 0.5f;
+    b.TriangleFacing(at(ring[1]), at(ring[2]), at(ring[0]), f.normal);
+    b.TriangleFacing(at(ring[2]), at(ring[3]), at(ring[0]), f.normal);
+  }
+  return b.Take();
+}
 
 MeshData BuildMesh(Mesh mesh) {
   switch (mesh) {

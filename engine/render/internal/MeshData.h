@@ -28,4 +28,9 @@ struct MeshData {
 
 MeshData BuildMesh(Mesh mesh);
 
+// The cube from its 8 corners, for untextured cubes: a third of the vertices to transform. It has no
+// face coordinates; instead the last corner of every triangle carries that face's normal, so colours
+// worked out per vertex and passed on unblended ("flat") give each face its own light.
+MeshData BuildCornerCube();
+
 }  // namespace engine::render

@@ -1,7 +1,10 @@
 #include "engine/render/internal/ScenePass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+
+#include <glm/gtc/matrix_access.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -14,11 +17,12 @@
 namespace engine::render {
 namespace {
 
-constexpr GLuint kModelLocation = 3;  // four columns: 3..6
-constexpr GLuint kColorLocation = 7;
-constexpr GLuint kParamsLocation = 8;
+constexpr GLuint kRowsLocation = 3;  // three rows: 3..5
+constexpr GLuint kColorLocation = 6;
+constexpr GLuint kParamsLocation = 7;
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
 
 void SetColor(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
@@ -34,10 +38,12 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::Init() {
-  if (!m_program.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment)) return false;
+  if (!m_smooth.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment, shaders::kSmoothTint) ||
+      !m_flat.Build("flat scene", shaders::kSceneVertex, shaders::kSceneFragment, shaders::kFlatTint))
+    return false;
   glGenBuffers(1, &m_instanceBuffer);
   for (size_t i = 0; i < m_meshes.size(); ++i) {
-    MeshData data = BuildMesh(static_cast<Mesh>(i));
+    MeshData data = i == kCornerCube ? BuildCornerCube() : BuildMesh(static_cast<Mesh>(i));
     GpuMesh& mesh = m_meshes[i];
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
@@ -56,14 +62,16 @@ bool ScenePass::Init() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-    for (GLuint location = kModelLocation; location <= kParamsLocation; ++location) {
+    for (GLuint location = kRowsLocation; location <= kParamsLocation; ++location) {
       glEnableVertexAttribArray(location);
       glVertexAttribDivisor(location, 1);
     }
   }
   glBindVertexArray(0);
-  m_program.Use();
-  glUniform1i(m_program.Uniform("uTexture"), 0);
+  for (const ShaderProgram* program : {&m_smooth, &m_flat}) {
+    program->Use();
+    glUniform1i(program->Uniform("uTexture"), 0);
+  }
   return true;
 }
 
@@ -73,18 +81,21 @@ void ScenePass::Gather(const Scene& scene, const Camera& camera) {
   const Vec3 eye = camera.transform().position();
   const Vec3 forward = camera.transform().forward();
   static const auto kDefault = std::make_shared<Material>();
-  for (const MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->enabled()) continue;
+  for (const MeshRenderer* renderer : MeshRenderer::Enabled()) {
+    if (&renderer->gameObject().scene() != &scene) continue;
     const Material& material = renderer->material() ? *renderer->material() : *kDefault;
     Item item;
-    item.mesh = static_cast<int>(renderer->mesh());
+    item.mesh = renderer->mesh() == Mesh::Cube && !material.mainTexture ? kCornerCube
+                                                                        : static_cast<int>(renderer->mesh());
     item.texture = &material.mainTexture;
-    item.instance.model = renderer->transform().localToWorldMatrix();
-    item.instance.color = {material.color.r, material.color.g, material.color.b, material.color.a};
+    const Mat4& model = renderer->transform().localToWorldMatrix();
+    for (int row = 0; row < 3; ++row) item.instance.rows[row] = glm::row(model, row);
+    const Color& c = material.color;
+    item.instance.color = {c.r, c.g, c.b, c.a};
     item.instance.params = {material.emission, material.shading == Shading::Unlit ? 1.0f : 0.0f,
                             renderer->mesh() == Mesh::Cube ? 1.0f : 0.0f, 0.0f};
-    if (material.color.a < 1.0f) {
-      item.depth = glm::dot(Vec3(item.instance.model[3]) - eye, forward);
+    if (c.a < 1.0f) {
+      item.depth = glm::dot(Vec3(model[3]) - eye, forward);
       m_transparent.push_back(item);
     } else {
       m_opaque.push_back(item);
@@ -110,21 +121,29 @@ void ScenePass::Upload() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_upload.data());
 }
 
-int ScenePass::DrawRuns(const std::vector<Item>& items, size_t firstInstance, TextureCache& textures) {
+int ScenePass::DrawRuns(const std::vector<Item>& items, size_t firstInstance, float alphaCutoff,
+                        TextureCache& textures) {
   int calls = 0;
+  const ShaderProgram* current = nullptr;
   size_t start = 0;
   while (start < items.size()) {
     size_t end = start + 1;
     while (end < items.size() && items[end].mesh == items[start].mesh &&
            items[end].texture->get() == items[start].texture->get())
       ++end;
+    const ShaderProgram* program = items[start].mesh == kCornerCube ? &m_flat : &m_smooth;
+    if (program != current) {
+      program->Use();
+      glUniform1f(program->Uniform("uAlphaCutoff"), alphaCutoff);
+      current = program;
+    }
     const GpuMesh& mesh = m_meshes[static_cast<size_t>(items[start].mesh)];
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     const size_t base = (firstInstance + start) * sizeof(Instance);
-    for (GLuint column = 0; column < 4; ++column)
-      glVertexAttribPointer(kModelLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            Offset(base + offsetof(Instance, model) + column * sizeof(Vec4)));
+    for (GLuint row = 0; row < 3; ++row)
+      glVertexAttribPointer(kRowsLocation + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            Offset(base + offsetof(Instance, rows) + row * sizeof(Vec4)));
     glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           Offset(base + offsetof(Instance, color)));
     glVertexAttribPointer(kParamsLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -138,21 +157,26 @@ int ScenePass::DrawRuns(const std::vector<Item>& items, size_t firstInstance, Te
   return calls;
 }
 
+void ScenePass::SetUniforms(const ShaderProgram& program, const Camera& camera, const Lighting& lighting) const {
+  program.Use();
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
+                     &(camera.projectionMatrix() * camera.viewMatrix())[0][0]);
+  const Vec3 toward = glm::normalize(lighting.towardLight);
+  glUniform3f(program.Uniform("uTowardLight"), toward.x, toward.y, toward.z);
+  SetColor(program.Uniform("uKey"), lighting.key);
+  SetColor(program.Uniform("uSky"), lighting.sky);
+  SetColor(program.Uniform("uGround"), lighting.ground);
+  glUniform1f(program.Uniform("uEdgeDarkening"), lighting.cubeEdgeDarkening);
+}
+
 void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& lighting, TextureCache& textures,
                      FrameStats& stats) {
   Gather(scene, camera);
   if (m_opaque.empty() && m_transparent.empty()) return;
   Upload();
 
-  m_program.Use();
-  glUniformMatrix4fv(m_program.Uniform("uViewProjection"), 1, GL_FALSE,
-                     &(camera.projectionMatrix() * camera.viewMatrix())[0][0]);
-  const Vec3 toward = glm::normalize(lighting.towardLight);
-  glUniform3f(m_program.Uniform("uTowardLight"), toward.x, toward.y, toward.z);
-  SetColor(m_program.Uniform("uKey"), lighting.key);
-  SetColor(m_program.Uniform("uSky"), lighting.sky);
-  SetColor(m_program.Uniform("uGround"), lighting.ground);
-  glUniform1f(m_program.Uniform("uEdgeDarkening"), lighting.cubeEdgeDarkening);
+  SetUniforms(m_smooth, camera, lighting);
+  SetUniforms(m_flat, camera, lighting);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -160,17 +184,15 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
 
-  const GLint cutoff = m_program.Uniform("uAlphaCutoff");
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glUniform1f(cutoff, 0.5f);  // textured cut-outs on opaque materials
-  stats.drawCalls += DrawRuns(m_opaque, 0, textures);
+  // Opaque materials with textures are cut out where the texture is mostly transparent.
+  stats.drawCalls += DrawRuns(m_opaque, 0, 0.5f, textures);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glUniform1f(cutoff, 1.0f / 255.0f);
-  stats.drawCalls += DrawRuns(m_transparent, m_opaque.size(), textures);
+  stats.drawCalls += DrawRuns(m_transparent, m_opaque.size(), 1.0f / 255.0f, textures);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -33,8 +33,9 @@ class ScenePass {
             FrameStats& stats);
 
  private:
+  // Kept small: a software rasteriser fetches it once per vertex.
   struct Instance {
-    Mat4 model{1.0f};
+    Vec4 rows[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};  // the model matrix without its last row
     Vec4 color{1.0f};
     Vec4 params{0.0f};  // emission, unlit, edge darkening, unused
   };
@@ -53,10 +54,14 @@ class ScenePass {
 
   void Gather(const Scene& scene, const Camera& camera);
   void Upload();
-  int DrawRuns(const std::vector<Item>& items, size_t firstInstance, TextureCache& textures);
+  void SetUniforms(const ShaderProgram& program, const Camera& camera, const Lighting& lighting) const;
+  int DrawRuns(const std::vector<Item>& items, size_t firstInstance, float alphaCutoff, TextureCache& textures);
 
-  ShaderProgram m_program;
-  std::array<GpuMesh, 5> m_meshes{};
+  // The five meshes in the order of `Mesh`, then the corner cube; its flat colours need their own program.
+  static constexpr int kCornerCube = 5;
+  ShaderProgram m_smooth;
+  ShaderProgram m_flat;
+  std::array<GpuMesh, 6> m_meshes{};
   GLuint m_instanceBuffer = 0;
   size_t m_instanceCapacity = 0;
   std::vector<Item> m_opaque;

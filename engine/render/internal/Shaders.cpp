@@ -2,54 +2,58 @@
 
 namespace engine::render::shaders {
 
-// Per instance: the model matrix as four columns, the colour, and (emission, unlit, edge darkening, -).
+const char* const kFlatTint = "#define TINT flat\n";
+const char* const kSmoothTint = "#define TINT\n";
+
+// Per instance: the top three rows of the model matrix, the colour, and (emission, unlit, edge darkening, -).
+// Light is worked out per vertex: the faces of a cube are flat, so this equals per-pixel lighting there,
+// and it keeps the per-pixel work (what a software rasteriser pays for) small.
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec4 aColor;
-layout(location = 8) in vec4 aParams;
+layout(location = 3) in vec4 aRow0;
+layout(location = 4) in vec4 aRow1;
+layout(location = 5) in vec4 aRow2;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aParams;
 
 uniform mat4 uViewProjection;
-
-out vec3 vNormal;
-out vec3 vLocal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vParams;
-
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  mat3 linear = mat3(model);
-  // Inverse transpose of a rotation-and-scale matrix: the same columns divided by their squared lengths.
-  vec3 inverseSquaredScale = 1.0 / max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
-                                            dot(linear[2], linear[2])), vec3(1e-12));
-  vNormal = linear * (aNormal * inverseSquaredScale);
-  vLocal = aPosition;
-  vUv = aUv;
-  vColor = aColor;
-  vParams = aParams;
-  gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
-}
-)";
-
-const char* const kSceneFragment = R"(
-in vec3 vNormal;
-in vec3 vLocal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
-
-uniform sampler2D uTexture;
 uniform vec3 uTowardLight;
 uniform vec3 uKey;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform float uEdgeDarkening;
+
+TINT out vec4 vTint;
+out vec3 vLocal;
+out vec2 vUv;
+out float vEdge;
+
+void main() {
+  mat3 linear = mat3(aRow0.x, aRow1.x, aRow2.x, aRow0.y, aRow1.y, aRow2.y, aRow0.z, aRow1.z, aRow2.z);
+  // Inverse transpose of a rotation-and-scale matrix: the same columns divided by their squared lengths.
+  vec3 inverseSquaredScale = 1.0 / max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
+                                            dot(linear[2], linear[2])), vec3(1e-12));
+  vec3 n = normalize(linear * (aNormal * inverseSquaredScale));
+  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uKey * max(dot(n, uTowardLight), 0.0);
+  light = mix(light, vec3(1.0), aParams.y);
+  vTint = vec4(aColor.rgb * (light + aParams.x), aColor.a);
+  vEdge = uEdgeDarkening * aParams.z * (1.0 - aParams.y);
+  vLocal = aPosition;
+  vUv = aUv;
+  vec4 local = vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * vec4(dot(aRow0, local), dot(aRow1, local), dot(aRow2, local), 1.0);
+}
+)";
+
+const char* const kSceneFragment = R"(
+TINT in vec4 vTint;
+in vec3 vLocal;
+in vec2 vUv;
+in float vEdge;
+
+uniform sampler2D uTexture;
 uniform float uAlphaCutoff;
 
 layout(location = 0) out vec4 outColor;
@@ -64,18 +68,10 @@ float CubeEdge(vec3 local) {
 }
 
 void main() {
-  vec4 albedo = vColor * texture(uTexture, vUv);
-  if (albedo.a < uAlphaCutoff) discard;
-  vec3 rgb = albedo.rgb;
-  if (vParams.y < 0.5) {
-    vec3 n = normalize(vNormal);
-    float key = max(dot(n, uTowardLight), 0.0);
-    vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uKey * key;
-    light *= 1.0 - uEdgeDarkening * vParams.z * CubeEdge(vLocal);
-    rgb *= light;
-  }
-  rgb += albedo.rgb * vParams.x;
-  outColor = vec4(min(rgb, vec3(1.0)), albedo.a);
+  vec4 color = vTint * texture(uTexture, vUv);
+  if (color.a < uAlphaCutoff) discard;
+  color.rgb *= 1.0 - vEdge * CubeEdge(vLocal);
+  outColor = vec4(min(color.rgb, vec3(1.0)), color.a);
 }
 )";
 

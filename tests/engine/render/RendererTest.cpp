@@ -99,12 +99,25 @@ TEST_F(RendererTest, ManyCubesShareOneDrawCallAndHiddenOnesAreSkipped) {
     Color c{static_cast<float>(i % 10) / 10.0f, 0.5f, static_cast<float>(i / 10) / 10.0f, 1.0f};
     AddMesh(Mesh::Cube, {static_cast<float>(i % 10) - 4.5f, 0.5f, static_cast<float>(i / 10) - 4.5f}, Vec3(0.9f), c);
   }
-  AddMesh(Mesh::Cube, {0, 3, 0}, Vec3(1), kRed)->SetActive(false);
-  AddMesh(Mesh::Sphere, {0, 3, 0}, Vec3(1), kRed)->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+  engine::GameObject* inactive = AddMesh(Mesh::Cube, {0, 3, 0}, Vec3(1), kRed);
+  inactive->SetActive(false);
+  auto* disabled = AddMesh(Mesh::Sphere, {0, 3, 0}, Vec3(1), kRed)->GetComponent<engine::MeshRenderer>();
+  disabled->SetEnabled(false);
 
   app->Frame();
   EXPECT_EQ(window->stats().meshInstances, 101);
   EXPECT_EQ(window->stats().drawCalls, 2);
+
+  inactive->SetActive(true);
+  disabled->SetEnabled(true);
+  app->Frame();
+  EXPECT_EQ(window->stats().meshInstances, 103);
+  EXPECT_EQ(window->stats().drawCalls, 3) << "the sphere is a group of its own";
+
+  app->scene().Destroy(inactive);
+  app->scene().DestroyImmediate(&disabled->gameObject());
+  app->Frame();
+  EXPECT_EQ(window->stats().meshInstances, 101);
 }
 
 Quad2D MakeQuad(const Rect2D& rect, const Color& color, std::shared_ptr<const engine::Texture> texture = nullptr) {
