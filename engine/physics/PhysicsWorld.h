@@ -1,0 +1,50 @@
+#pragma once
+// The 3D physics world, a subsystem the app adds (app.AddSubsystem(std::make_unique<PhysicsWorld>())).
+// Each fixed step it pushes moved static colliders and kinematic bodies from their transforms, steps the
+// simulation once, writes awake dynamic bodies back to their transforms, then calls OnCollisionEnter /
+// OnTriggerEnter on the components of both objects of every contact that began in this step. Callbacks may
+// change bodies freely (kinematic switch, disable a collider, change a layer).
+#include <memory>
+
+#include "engine/app/App.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class PhysicsWorldImpl;
+
+struct PhysicsSettings {
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  int solverIterations = 10;
+  // A body below both speeds for `sleepDelay` seconds (with everything it touches) falls asleep.
+  float sleepLinearSpeed = 0.05f;   // world units per second
+  float sleepAngularSpeed = 0.35f;  // radians per second
+  float sleepDelay = 1.0f;          // seconds
+};
+
+class PhysicsWorld : public Subsystem {
+ public:
+  explicit PhysicsWorld(PhysicsSettings settings = {});
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The world of the running app; nullptr when there is none (physics components then do nothing).
+  static PhysicsWorld* Current();
+
+  void FixedStep(float fixedDeltaTime) override;
+
+  Vec3 gravity() const;
+  void SetGravity(const Vec3& gravity);
+  // Bodies in the world, and the dynamic ones among them that are awake.
+  int bodyCount() const;
+  int awakeBodyCount() const;
+
+  // Module-internal: the physics components reach the Bullet side through it.
+  PhysicsWorldImpl& impl() { return *m_impl; }
+
+ private:
+  std::unique_ptr<PhysicsWorldImpl> m_impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,627 @@
+#include "engine/physics/internal/WorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Layers.h"
+
+namespace engine {
+namespace {
+
+// A contact point closer than this (internal units, 1 mm in the world) is a real touch.
+constexpr float kTouchDistance = 0.01f;
+constexpr float kMargin = 0.04f;
+constexpr float kMinHalfExtent = 0.005f;
+constexpr float kMaxRayDistance = 10000.0f;
+constexpr int kFilterGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kFilterMask = btBroadphaseProxy::AllFilter;
+
+PhysicsBody* BodyOf(const btCollisionObject* object) {
+  return object ? static_cast<PhysicsBody*>(object->getUserPointer()) : nullptr;
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+// Friction and bounciness combine by average, as the colliders' settings read.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+float DampingFromDrag(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
+
+void SendTriggerEnter(Collider& receiver, Collider& other) {
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : receiver.gameObject().components()) targets.emplace_back(c.get());
+  for (auto& target : targets)
+    if (Component* c = target.Get()) c->OnTriggerEnter(other);
+}
+
+void SendCollisionEnter(Collider& receiver, const Collision& collision) {
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : receiver.gameObject().components()) targets.emplace_back(c.get());
+  for (auto& target : targets)
+    if (Component* c = target.Get()) c->OnCollisionEnter(collision);
+}
+
+bool Live(const Collider* collider) { return collider && collider->isActiveAndEnabled(); }
+
+}  // namespace
+
+PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
+    : m_settings(settings), m_gravity(settings.gravity) {
+  m_filter.world = this;
+  m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
+  m_world.setGravity(ToBullet(m_gravity * kScale));
+  // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
+  m_world.setForceUpdateAllAabbs(false);
+  m_world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+  gDeactivationTime = std::max(0.05f, settings.sleepDelay);
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  std::fill(std::begin(m_collides), std::end(m_collides), ~0u);
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+  for (auto& body : m_bodies) {
+    m_world.removeRigidBody(body->body.get());
+    if (body->collider) body->collider->m_body = nullptr;
+    if (body->rigidbody) body->rigidbody->m_body = nullptr;
+  }
+  m_bodies.clear();
+  m_graveyard.clear();
+}
+
+// ---- bodies ----
+
+void PhysicsWorldImpl::BuildShape(PhysicsBody& b) {
+  const ColliderShape s = b.collider->Shape();
+  const Vec3 scale = b.object->transform().lossyScale();
+  const Vec3 absScale = glm::abs(scale);
+  switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+      Vec3 half = glm::max(glm::abs(s.size) * absScale * 0.5f * kScale, Vec3(kMinHalfExtent));
+      auto box = std::make_unique<btBoxShape>(ToBullet(half));
+      float smallest = std::min({half.x, half.y, half.z});
+      box->setMargin(std::min(kMargin, smallest * 0.2f));
+      b.innerRadius = smallest;
+      b.outerRadius = std::max({half.x, half.y, half.z});
+      b.shape = std::move(box);
+      break;
+    }
+    case ColliderShape::Kind::Sphere: {
+      float r = std::max(std::abs(s.radius) * std::max({absScale.x, absScale.y, absScale.z}) * kScale, kMinHalfExtent);
+      b.shape = std::make_unique<btSphereShape>(r);
+      b.innerRadius = r;
+      b.outerRadius = r;
+      break;
+    }
+    case ColliderShape::Kind::Capsule: {
+      int axis = std::clamp(s.direction, 0, 2);
+      float across = 0.0f;
+      for (int i = 0; i < 3; ++i)
+        if (i != axis) across = std::max(across, absScale[i]);
+      float r = std::max(std::abs(s.radius) * across * kScale, kMinHalfExtent);
+      float cylinder = std::max(std::abs(s.height) * absScale[axis] * kScale - 2.0f * r, 0.0f);
+      if (axis == 0) b.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+      else if (axis == 1) b.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+      else b.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      b.innerRadius = r;
+      b.outerRadius = r + cylinder * 0.5f;
+      break;
+    }
+  }
+  b.offset = s.center * scale;
+  b.syncedScale = scale;
+}
+
+void PhysicsWorldImpl::PlaceAtTransform(PhysicsBody& b) {
+  const Transform& t = b.object->transform();
+  const Quat q = t.rotation();
+  const btTransform pose(ToBullet(q), ToBullet((t.position() + q * b.offset) * kScale));
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  b.syncedMatrix = t.localToWorldMatrix();
+}
+
+void PhysicsWorldImpl::Wake(PhysicsBody& b) {
+  if (b.kind == BodyKind::Static) {
+    b.freshStatic = true;
+    b.body->forceActivationState(ACTIVE_TAG);
+    m_world.updateSingleAabb(b.body.get());
+    return;
+  }
+  if (b.kind == BodyKind::Kinematic) b.moved = true;
+  b.body->activate(true);
+}
+
+void PhysicsWorldImpl::AddToWorld(PhysicsBody& b) {
+  m_world.addRigidBody(b.body.get(), kFilterGroup, kFilterMask);
+  // The world resets gravity on adding; a body that ignores gravity keeps none.
+  if (b.rigidbody && b.kind == BodyKind::Dynamic && !b.rigidbody->m_useGravity) b.body->setGravity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorldImpl::AddCollider(Collider& collider) {
+  if (collider.m_body) return;
+  auto owned = std::make_unique<PhysicsBody>();
+  PhysicsBody& b = *owned;
+  b.world = this;
+  b.id = m_nextId++;
+  b.collider = &collider;
+  b.object = &collider.gameObject();
+  Rigidbody* rb = b.object->GetComponent<Rigidbody>();
+  if (rb && (rb->m_body || rb->m_leaving || !rb->isActiveAndEnabled())) rb = nullptr;
+  b.rigidbody = rb;
+  b.kind = !rb ? BodyKind::Static : rb->m_isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+  b.isTrigger = collider.m_isTrigger;
+  b.layer = b.object->layer();
+  BuildShape(b);
+
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.shape.get(), btVector3(0, 0, 0));
+  info.m_friction = collider.m_friction;
+  info.m_restitution = collider.m_bounciness;
+  info.m_linearSleepingThreshold = m_settings.sleepLinearSpeed * kScale;
+  info.m_angularSleepingThreshold = m_settings.sleepAngularSpeed;
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(&b);
+  int flags = b.body->getCollisionFlags();
+  if (b.kind == BodyKind::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  b.body->setCollisionFlags(flags);
+  PlaceAtTransform(b);
+  if (rb) ApplyRigidbodySettings(b);
+  AddToWorld(b);
+
+  collider.m_body = &b;
+  if (rb) {
+    rb->m_body = &b;
+    if (b.kind == BodyKind::Dynamic) {
+      b.body->setLinearVelocity(ToBullet(rb->m_velocity * kScale));
+      b.body->setAngularVelocity(ToBullet(rb->m_angularVelocity));
+    }
+  }
+  b.index = m_bodies.size();
+  m_bodies.push_back(std::move(owned));
+  if (rb && rb->m_sleepRequested) {
+    b.body->forceActivationState(ISLAND_SLEEPING);
+    rb->m_sleepRequested = false;
+  } else {
+    Wake(b);
+  }
+}
+
+void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
+  PhysicsBody* b = collider.m_body;
+  if (!b) return;
+  m_world.removeRigidBody(b->body.get());
+  collider.m_body = nullptr;
+  if (b->rigidbody) {
+    b->rigidbody->m_body = nullptr;
+    b->rigidbody->m_velocity = Vec3(0.0f);
+    b->rigidbody->m_angularVelocity = Vec3(0.0f);
+  }
+  b->removed = true;
+  b->collider = nullptr;
+  b->rigidbody = nullptr;
+  b->object = nullptr;
+  std::size_t index = b->index;
+  m_graveyard.push_back(std::move(m_bodies[index]));
+  if (index + 1 != m_bodies.size()) {
+    m_bodies[index] = std::move(m_bodies.back());
+    m_bodies[index]->index = index;
+  }
+  m_bodies.pop_back();
+}
+
+void PhysicsWorldImpl::RebuildCollider(Collider& collider) {
+  RemoveCollider(collider);
+  AddCollider(collider);
+}
+
+void PhysicsWorldImpl::RefreshShape(PhysicsBody& b) {
+  m_world.removeRigidBody(b.body.get());
+  std::unique_ptr<btCollisionShape> old = std::move(b.shape);
+  BuildShape(b);
+  b.body->setCollisionShape(b.shape.get());
+  PlaceAtTransform(b);
+  if (b.rigidbody) ApplyRigidbodySettings(b);
+  AddToWorld(b);
+  Wake(b);
+}
+
+void PhysicsWorldImpl::RefreshTrigger(PhysicsBody& b) {
+  m_world.removeRigidBody(b.body.get());
+  b.isTrigger = b.collider->m_isTrigger;
+  int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  b.body->setCollisionFlags(flags);
+  AddToWorld(b);
+  Wake(b);
+}
+
+void PhysicsWorldImpl::ApplyRigidbodySettings(PhysicsBody& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  btRigidBody& body = *b.body;
+  if (b.kind == BodyKind::Dynamic) {
+    float mass = std::max(rb.m_mass, 1e-6f);
+    btVector3 inertia(0, 0, 0);
+    b.shape->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+  } else {
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+  }
+  body.updateInertiaTensor();
+  body.setDamping(DampingFromDrag(rb.m_drag), DampingFromDrag(rb.m_angularDrag));
+  auto factor = [&](RigidbodyConstraints flag) { return HasConstraint(rb.m_constraints, flag) ? 0.0f : 1.0f; };
+  using C = RigidbodyConstraints;
+  body.setLinearFactor(btVector3(factor(C::FreezePositionX), factor(C::FreezePositionY), factor(C::FreezePositionZ)));
+  body.setAngularFactor(btVector3(factor(C::FreezeRotationX), factor(C::FreezeRotationY), factor(C::FreezeRotationZ)));
+  if (rb.m_useGravity) {
+    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(b.kind == BodyKind::Dynamic ? ToBullet(m_gravity * kScale) : btVector3(0, 0, 0));
+  } else {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+  // Bullet's own continuous detection sweeps a sphere inside the body, which covers a cube well; for a long or
+  // flat body (a collector) most of its face lies outside that sphere, so the whole shape is swept instead.
+  const bool continuous = b.kind == BodyKind::Dynamic && rb.m_collisionDetectionMode != CollisionDetectionMode::Discrete;
+  b.sweepShape = continuous && b.innerRadius < 0.7f * b.outerRadius;
+  if (continuous && !b.sweepShape) {
+    body.setCcdMotionThreshold(b.innerRadius * 0.5f);
+    body.setCcdSweptSphereRadius(b.innerRadius * 0.8f);
+  } else {
+    body.setCcdMotionThreshold(0.0f);
+    body.setCcdSweptSphereRadius(0.0f);
+  }
+}
+
+void PhysicsWorldImpl::SetKinematic(PhysicsBody& b, bool kinematic) {
+  btRigidBody& body = *b.body;
+  m_world.removeRigidBody(&body);
+  int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  b.kind = kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+  ApplyRigidbodySettings(b);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  AddToWorld(b);
+  body.forceActivationState(ACTIVE_TAG);
+  Wake(b);
+}
+
+void PhysicsWorldImpl::MoveBody(PhysicsBody& b, const Vec3& position, const Quat& rotation, bool sweep) {
+  const Quat q = glm::normalize(rotation);
+  const btTransform pose(ToBullet(q), ToBullet((position + q * b.offset) * kScale));
+  b.body->setWorldTransform(pose);
+  if (!sweep) b.body->setInterpolationWorldTransform(pose);
+  Transform& t = b.object->transform();
+  t.SetPositionAndRotation(position, q);
+  b.syncedMatrix = t.localToWorldMatrix();
+  Wake(b);
+}
+
+Vec3 PhysicsWorldImpl::ObjectPosition(const PhysicsBody& b) const {
+  const btTransform& pose = b.body->getWorldTransform();
+  return FromBullet(pose.getOrigin()) / kScale - FromBullet(pose.getRotation()) * b.offset;
+}
+
+Quat PhysicsWorldImpl::ObjectRotation(const PhysicsBody& b) const {
+  return glm::normalize(FromBullet(b.body->getWorldTransform().getRotation()));
+}
+
+Vec3 PhysicsWorldImpl::VelocityOf(const PhysicsBody& b) const {
+  if (b.kind == BodyKind::Static) return Vec3(0.0f);
+  return FromBullet(b.body->getLinearVelocity()) / kScale;
+}
+
+int PhysicsWorldImpl::awakeBodyCount() const {
+  int count = 0;
+  for (const auto& b : m_bodies)
+    if (b->kind == BodyKind::Dynamic && b->body->isActive()) ++count;
+  return count;
+}
+
+void PhysicsWorldImpl::SetGravity(const Vec3& gravity) {
+  m_gravity = gravity;
+  m_world.setGravity(ToBullet(gravity * kScale));
+}
+
+// ---- layers and pair filter ----
+
+void PhysicsWorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= Layers::kCount || b < 0 || b >= Layers::kCount) {
+    log::Error("physics: layer collision {} / {} ignored: layers are 0 to {}", a, b, Layers::kCount - 1);
+    return;
+  }
+  const std::uint32_t bitA = 1u << a, bitB = 1u << b;
+  if (ignore) {
+    m_collides[a] &= ~bitB;
+    m_collides[b] &= ~bitA;
+  } else {
+    m_collides[a] |= bitB;
+    m_collides[b] |= bitA;
+  }
+  m_matrixDirty = true;
+}
+
+bool PhysicsWorldImpl::LayersCollide(int a, int b) const {
+  if (a < 0 || a >= Layers::kCount || b < 0 || b >= Layers::kCount) return true;
+  return (m_collides[a] >> b) & 1u;
+}
+
+bool PhysicsWorldImpl::NeedsPair(const PhysicsBody& a, const PhysicsBody& b) const {
+  if (a.object == b.object) return false;
+  if (a.isTrigger && b.isTrigger) return false;
+  const bool aFixed = a.kind != BodyKind::Dynamic, bFixed = b.kind != BodyKind::Dynamic;
+  if (a.kind == BodyKind::Static && b.kind == BodyKind::Static) return false;
+  // Kinematic and static bodies never push each other; they only meet through a trigger.
+  if (aFixed && bFixed && !a.isTrigger && !b.isTrigger) return false;
+  return LayersCollide(a.layer, b.layer);
+}
+
+bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  const PhysicsBody* a = BodyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+  const PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+  if (!a || !b) return false;
+  return world->NeedsPair(*a, *b);
+}
+
+// ---- the step ----
+
+void PhysicsWorldImpl::SyncFromTransforms() {
+  if (m_matrixDirty) {
+    for (auto& b : m_bodies) m_world.refreshBroadphaseProxy(b->body.get());
+    m_matrixDirty = false;
+  }
+  for (auto& owned : m_bodies) {
+    PhysicsBody& b = *owned;
+    const Transform& t = b.object->transform();
+    if (t.localToWorldMatrix() != b.syncedMatrix) {
+      if (t.lossyScale() != b.syncedScale) RefreshShape(b);
+      PlaceAtTransform(b);
+      Wake(b);
+    }
+    if (b.object->layer() != b.layer) {
+      b.layer = b.object->layer();
+      m_world.refreshBroadphaseProxy(b.body.get());
+      Wake(b);
+    }
+    b.awakeBeforeStep = b.body->isActive();
+    b.velocityBeforeStep = VelocityOf(b);
+  }
+}
+
+namespace {
+// Every body in the way of a swept shape, leaving out what it already touches.
+struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
+  struct Hit {
+    const btCollisionObject* object;
+    btScalar fraction;
+    btVector3 normal;
+    btVector3 point;
+  };
+  ShapeSweepCallback(const PhysicsWorldImpl& world, const PhysicsBody& self) : world(world), self(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysicsBody* other = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return other && other != &self && !other->isTrigger && world.NeedsPair(self, *other);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    if (result.m_hitFraction < btScalar(1e-3)) return m_closestHitFraction;
+    const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                      result.m_hitNormalLocal;
+    hits.push_back({result.m_hitCollisionObject, result.m_hitFraction, normal.normalized(), result.m_hitPointLocal});
+    return m_closestHitFraction;
+  }
+  const PhysicsWorldImpl& world;
+  const PhysicsBody& self;
+  std::vector<Hit> hits;
+};
+}  // namespace
+
+// Speculative contacts with every body in the way: the solver then lets the body close each gap but not pass
+// it, as Bullet does for its sphere sweeps. Stretching the body's bounds over the sweep puts those bodies in
+// its simulation island, so sleeping ones wake and all are solved together.
+void PhysicsWorldImpl::AddSweptContacts(float dt) {
+  for (auto& owned : m_bodies) {
+    PhysicsBody& b = *owned;
+    if (!b.sweepShape || !b.body->isActive() || !b.shape->isConvex()) continue;
+    btRigidBody& body = *b.body;
+    const btVector3 motion = (body.getLinearVelocity() + body.getGravity() * dt) * dt;
+    if (motion.length() < b.innerRadius * 0.5f) continue;
+    const btTransform from = body.getWorldTransform();
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + motion);
+    body.setInterpolationWorldTransform(to);
+    ShapeSweepCallback sweep(*this, b);
+    m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
+    for (const auto& hit : sweep.hits) {
+      const btVector3 travel = motion * hit.fraction;
+      const btVector3 onA = hit.point - travel;
+      btPersistentManifold* manifold = m_dispatcher.getNewManifold(&body, hit.object);
+      btManifoldPoint point(from.invXform(onA), hit.object->getWorldTransform().invXform(hit.point), hit.normal,
+                            travel.dot(-hit.normal));
+      btManifoldPoint& added = manifold->getContactPoint(manifold->addManifoldPoint(point, true));
+      added.m_combinedFriction = gCalculateCombinedFrictionCallback(&body, hit.object);
+      added.m_combinedRestitution = 0;
+      added.m_positionWorldOnA = onA;
+      added.m_positionWorldOnB = hit.point;
+      m_sweptManifolds.push_back(manifold);
+      if (PhysicsBody* other = BodyOf(hit.object); other && other->kind == BodyKind::Dynamic) other->body->activate(true);
+    }
+  }
+}
+
+void PhysicsWorldImpl::ReleaseSweptContacts() {
+  for (btPersistentManifold* manifold : m_sweptManifolds) m_dispatcher.releaseManifold(manifold);
+  m_sweptManifolds.clear();
+}
+
+void PhysicsWorldImpl::WriteBackPoses() {
+  for (auto& owned : m_bodies) {
+    PhysicsBody& b = *owned;
+    if (b.kind != BodyKind::Dynamic || !(b.awakeBeforeStep || b.body->isActive())) continue;
+    Transform& t = b.object->transform();
+    t.SetPositionAndRotation(ObjectPosition(b), ObjectRotation(b));
+    b.syncedMatrix = t.localToWorldMatrix();
+  }
+}
+
+void PhysicsWorldImpl::CollectContacts() {
+  ++m_stepIndex;
+  const int manifolds = m_dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* manifold = m_dispatcher.getManifoldByIndexInternal(i);
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    PhysicsBody* a = BodyOf(manifold->getBody0());
+    PhysicsBody* b = BodyOf(manifold->getBody1());
+    if (!a || !b) continue;
+    const std::uint64_t key = PairKey(a->id, b->id);
+    auto found = m_touching.find(key);
+    if (found != m_touching.end()) {
+      // Keeps touching while the pair has contact points at all, so a resting contact does not flicker.
+      found->second.seenStep = m_stepIndex;
+      continue;
+    }
+    int deepest = 0;
+    for (int p = 1; p < points; ++p)
+      if (manifold->getContactPoint(p).getDistance() < manifold->getContactPoint(deepest).getDistance()) deepest = p;
+    const btManifoldPoint& point = manifold->getContactPoint(deepest);
+    if (point.getDistance() > kTouchDistance) continue;
+    m_touching.emplace(key, Touching{a, b, m_stepIndex});
+    // The collider that joined the world first hears first, whatever order Bullet keeps the pair in.
+    Vec3 normalOnB = FromBullet(point.m_normalWorldOnB);
+    if (a->id > b->id) {
+      std::swap(a, b);
+      normalOnB = -normalOnB;
+    }
+    ContactEvent event;
+    event.trigger = a->isTrigger || b->isTrigger;
+    event.a = a->collider;
+    event.b = b->collider;
+    event.point = FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5)) / kScale;
+    event.normalOnB = normalOnB;
+    event.velocityA = a->velocityBeforeStep;
+    event.velocityB = b->velocityBeforeStep;
+    m_events.push_back(std::move(event));
+  }
+  // Pairs not refreshed this step are over, except between two resting bodies, which Bullet does not revisit.
+  for (auto it = m_touching.begin(); it != m_touching.end();) {
+    Touching& t = it->second;
+    if (t.seenStep != m_stepIndex) {
+      const bool resting = !t.a->removed && !t.b->removed && !t.a->body->isActive() && !t.b->body->isActive();
+      if (!resting) {
+        it = m_touching.erase(it);
+        continue;
+      }
+      t.seenStep = m_stepIndex;
+    }
+    ++it;
+  }
+}
+
+void PhysicsWorldImpl::SettleIdleBodies() {
+  for (auto& owned : m_bodies) {
+    PhysicsBody& b = *owned;
+    if (b.kind == BodyKind::Static && b.freshStatic) {
+      b.freshStatic = false;
+      b.body->forceActivationState(ISLAND_SLEEPING);
+    } else if (b.kind == BodyKind::Kinematic && b.body->isActive()) {
+      // Bullet leaves kinematic bodies awake for ever; one quiet step after a move lets it see them stop.
+      if (b.moved) {
+        b.moved = false;
+      } else {
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.body->forceActivationState(ISLAND_SLEEPING);
+      }
+    }
+  }
+}
+
+void PhysicsWorldImpl::DeliverEvents() {
+  std::vector<ContactEvent> events = std::move(m_events);
+  m_events.clear();
+  for (const ContactEvent& e : events) {
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!Live(a) || !Live(b)) continue;
+    if (e.trigger) {
+      SendTriggerEnter(*a, *b);
+      if (Live(a) && Live(b)) SendTriggerEnter(*b, *a);
+      continue;
+    }
+    Collision toA{b, &b->gameObject(), b->attachedRigidbody(), e.point, e.normalOnB, e.velocityB - e.velocityA};
+    SendCollisionEnter(*a, toA);
+    if (!Live(a) || !Live(b)) continue;
+    Collision toB{a, &a->gameObject(), a->attachedRigidbody(), e.point, -e.normalOnB, e.velocityA - e.velocityB};
+    SendCollisionEnter(*b, toB);
+  }
+}
+
+void PhysicsWorldImpl::Step(float dt) {
+  SyncFromTransforms();
+  AddSweptContacts(dt);
+  m_world.stepSimulation(dt, 1, dt);
+  ReleaseSweptContacts();
+  WriteBackPoses();
+  CollectContacts();
+  SettleIdleBodies();
+  m_graveyard.clear();
+  DeliverEvents();
+}
+
+// ---- queries ----
+
+namespace {
+struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
+  LayerRayCallback(const btVector3& from, const btVector3& to, int mask, bool triggers)
+      : ClosestRayResultCallback(from, to), layerMask(static_cast<std::uint32_t>(mask)), hitTriggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!body || body->removed) return false;
+    if (body->isTrigger && !hitTriggers) return false;
+    const int layer = body->object->layer();
+    return layer >= 0 && layer < Layers::kCount && ((layerMask >> layer) & 1u);
+  }
+  std::uint32_t layerMask;
+  bool hitTriggers;
+};
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorldImpl::Raycast(const Ray& ray, float maxDistance, int layerMask,
+                                                    bool hitTriggers) const {
+  const float length = glm::length(ray.direction);
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f)) {
+    if (!(length > 1e-6f)) log::Error("physics: ray cast with a zero direction");
+    return std::nullopt;
+  }
+  const Vec3 direction = ray.direction / length;
+  const float distance = std::min(maxDistance, kMaxRayDistance);
+  const btVector3 from = ToBullet(ray.origin * kScale);
+  const btVector3 to = ToBullet((ray.origin + direction * distance) * kScale);
+  LayerRayCallback callback(from, to, layerMask, hitTriggers);
+  m_world.rayTest(from, to, callback);
+  if (!callback.hasHit()) return std::nullopt;
+  const PhysicsBody* body = BodyOf(callback.m_collisionObject);
+  RaycastHit hit;
+  hit.point = FromBullet(callback.m_hitPointWorld) / kScale;
+  hit.normal = glm::normalize(FromBullet(callback.m_hitNormalWorld));
+  hit.distance = callback.m_closestHitFraction * distance;
+  hit.collider = body ? body->collider : nullptr;
+  return hit;
+}
+
+}  // namespace engine

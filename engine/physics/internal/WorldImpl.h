@@ -1,0 +1,145 @@
+#pragma once
+// The Bullet side of the physics module, shared by its components' sources. Everything is simulated at
+// kScale times its world size: Bullet's fixed tolerances (collision margin 0.04, contact breaking distance
+// 0.02) and its sleep speeds are made for bodies around a metre, and cubes of edge 0.18 at those tolerances
+// become rounded, jitter and never sleep. At ten times the size a cube is 1.8 units and behaves.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+inline constexpr float kScale = 10.0f;
+
+inline btVector3 ToBullet(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBullet(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBullet(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBullet(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+enum class BodyKind { Static, Kinematic, Dynamic };
+
+class PhysicsWorldImpl;
+
+// One collider in the world: its Bullet body, and what was last synchronised with its transform.
+class PhysicsBody {
+ public:
+  PhysicsWorldImpl* world = nullptr;
+  std::uint32_t id = 0;  // never reused, so stale contact records cannot alias a new body
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;  // null for a static collider
+  GameObject* object = nullptr;
+  BodyKind kind = BodyKind::Static;
+  bool isTrigger = false;
+  int layer = 0;
+  bool removed = false;      // out of the world, freed after the next step
+  bool freshStatic = false;  // a static body stays awake for the step after it was added or moved
+  bool moved = false;        // a kinematic body stays awake for the step after a move
+  bool awakeBeforeStep = false;
+  Vec3 offset{0.0f};  // collider centre from the object's origin, world units along the object's axes
+  float innerRadius = 0.0f;  // half the body's thinnest extent, internal units
+  float outerRadius = 0.0f;  // half its widest extent
+  bool sweepShape = false;   // continuous detection sweeps the whole shape, not just a sphere at its centre
+  Vec3 syncedScale{1.0f};
+  Mat4 syncedMatrix{0.0f};  // the transform's world matrix when the body last matched it
+  Vec3 velocityBeforeStep{0.0f};
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btRigidBody> body;
+  std::size_t index = 0;  // position in the world's body list
+};
+
+class PhysicsWorldImpl {
+ public:
+  explicit PhysicsWorldImpl(const PhysicsSettings& settings);
+  ~PhysicsWorldImpl();
+  PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+  PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
+
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  // Makes the collider's body again from scratch, e.g. after a Rigidbody came or went.
+  void RebuildCollider(Collider& collider);
+  void RefreshShape(PhysicsBody& body);
+  void RefreshTrigger(PhysicsBody& body);
+  void ApplyRigidbodySettings(PhysicsBody& body);
+  void SetKinematic(PhysicsBody& body, bool kinematic);
+  // Puts the object at a pose at once; `sweep` lets a kinematic body carry the matching velocity.
+  void MoveBody(PhysicsBody& body, const Vec3& position, const Quat& rotation, bool sweep);
+  Vec3 ObjectPosition(const PhysicsBody& body) const;
+  Quat ObjectRotation(const PhysicsBody& body) const;
+
+  void Step(float dt);
+  std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) const;
+
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool LayersCollide(int a, int b) const;
+  // Whether two bodies may meet at all (the broadphase filter).
+  bool NeedsPair(const PhysicsBody& a, const PhysicsBody& b) const;
+
+  Vec3 gravity() const { return m_gravity; }
+  void SetGravity(const Vec3& gravity);
+  int bodyCount() const { return static_cast<int>(m_bodies.size()); }
+  int awakeBodyCount() const;
+
+ private:
+  struct Touching {
+    PhysicsBody* a = nullptr;
+    PhysicsBody* b = nullptr;
+    std::uint64_t seenStep = 0;
+  };
+  struct ContactEvent {
+    bool trigger = false;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    Vec3 point{0.0f};
+    Vec3 normalOnB{0.0f};  // from b towards a
+    Vec3 velocityA{0.0f};
+    Vec3 velocityB{0.0f};
+  };
+  struct PairFilter : btOverlapFilterCallback {
+    const PhysicsWorldImpl* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+  };
+
+  void BuildShape(PhysicsBody& body);
+  void PlaceAtTransform(PhysicsBody& body);
+  void Wake(PhysicsBody& body);
+  void AddToWorld(PhysicsBody& body);
+  void SyncFromTransforms();
+  void AddSweptContacts(float dt);
+  void ReleaseSweptContacts();
+  void WriteBackPoses();
+  void CollectContacts();
+  void SettleIdleBodies();
+  void DeliverEvents();
+  Vec3 VelocityOf(const PhysicsBody& body) const;
+
+  PhysicsSettings m_settings;
+  Vec3 m_gravity;
+  btDefaultCollisionConfiguration m_configuration;
+  btCollisionDispatcher m_dispatcher{&m_configuration};
+  btDbvtBroadphase m_broadphase;
+  btSequentialImpulseConstraintSolver m_solver;
+  btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+  PairFilter m_filter;
+  std::uint32_t m_collides[32];  // bit b of row a: layers a and b meet
+  bool m_matrixDirty = false;
+  std::uint32_t m_nextId = 1;
+  std::uint64_t m_stepIndex = 0;
+  std::vector<std::unique_ptr<PhysicsBody>> m_bodies;
+  std::vector<std::unique_ptr<PhysicsBody>> m_graveyard;
+  std::unordered_map<std::uint64_t, Touching> m_touching;
+  std::vector<ContactEvent> m_events;
+  std::vector<btPersistentManifold*> m_sweptManifolds;
+};
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/Physics.h"
+
+using engine::CollisionDetectionMode;
+using engine::Vec3;
+
+namespace {
+
+class BodyTest : public PhysicsFixture {};
+
+TEST_F(BodyTest, CubeFallsOntoTheBoardSettlesAtItsScaledSizeAndSleeps) {
+  Board();
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 0.5f, 0.0f));
+  Steps(20);
+  EXPECT_LT(cube->transform().position().y, 0.5f) << "an awake body writes its pose back every step";
+  Steps(230);
+  // The unit box on a cube of scale 0.18 is a 0.18 box: its centre rests 0.09 above the board.
+  EXPECT_NEAR(cube->transform().position().y, 0.09f, 0.004f);
+  EXPECT_NEAR(Body(cube).position().y, 0.09f, 0.004f);
+  EXPECT_TRUE(Body(cube).IsSleeping()) << "a resting small cube must fall asleep, not jitter";
+  EXPECT_EQ(world.awakeBodyCount(), 0);
+}
+
+TEST_F(BodyTest, SleepingCubeWakesWhenAMovingBodyTouchesIt) {
+  Board();
+  engine::GameObject* resting = Cube("Resting", Vec3(0.0f, 0.09f, 0.0f));
+  Body(resting).Sleep();
+  Steps(10);
+  ASSERT_TRUE(Body(resting).IsSleeping());
+  EXPECT_NEAR(resting->transform().position().x, 0.0f, 1e-5f);
+
+  engine::GameObject* pusher = Cube("Pusher", Vec3(-0.6f, 0.09f, 0.0f));
+  Body(pusher).SetVelocity(Vec3(3.0f, 0.0f, 0.0f));
+  Steps(25);
+  EXPECT_FALSE(Body(resting).IsSleeping());
+  EXPECT_GT(resting->transform().position().x, 0.02f) << "the touched cube is pushed along";
+}
+
+TEST_F(BodyTest, WakeUpReleasesACubeFrozenInTheAir) {
+  Board();
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 1.0f, 0.0f));
+  Body(cube).Sleep();
+  Steps(20);
+  EXPECT_FLOAT_EQ(cube->transform().position().y, 1.0f);
+  Body(cube).WakeUp();
+  Steps(20);
+  EXPECT_LT(cube->transform().position().y, 0.9f);
+}
+
+TEST_F(BodyTest, SleepRequestedBeforeTheBodyExistsIsKept) {
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 1.0f, 0.0f));
+  cube->SetActive(false);
+  Body(cube).Sleep();
+  cube->SetActive(true);
+  Steps(10);
+  EXPECT_TRUE(Body(cube).IsSleeping());
+  EXPECT_FLOAT_EQ(cube->transform().position().y, 1.0f);
+}
+
+TEST_F(BodyTest, KinematicSwitchTakesEffectAtOnceBothWays) {
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 2.0f, 0.0f));
+  engine::Rigidbody& body = Body(cube);
+  body.SetIsKinematic(true);
+  Steps(10);
+  EXPECT_FLOAT_EQ(cube->transform().position().y, 2.0f) << "kinematic: gravity does not move it";
+
+  body.SetIsKinematic(false);
+  Steps(1);
+  EXPECT_LT(cube->transform().position().y, 2.0f) << "dynamic again from the very next step";
+  Steps(9);
+  const float falling = cube->transform().position().y;
+  EXPECT_LT(body.velocity().y, -1.0f);
+
+  body.SetIsKinematic(true);
+  EXPECT_EQ(body.velocity(), Vec3(0.0f));
+  Steps(10);
+  EXPECT_FLOAT_EQ(cube->transform().position().y, falling) << "caught mid-fall, it stays where it was";
+}
+
+TEST_F(BodyTest, KinematicFromSleepToDynamicFallsOnTheNextStep) {
+  // The game freezes a tower kinematic, then lets go of it; a body left asleep here would hang in the air.
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 2.0f, 0.0f));
+  engine::Rigidbody& body = Body(cube);
+  body.Sleep();
+  body.SetIsKinematic(true);
+  Steps(5);
+  body.SetIsKinematic(false);
+  Steps(3);
+  EXPECT_FALSE(body.IsSleeping());
+  EXPECT_LT(cube->transform().position().y, 1.99f);
+}
+
+TEST_F(BodyTest, KinematicBodyFollowsItsTransformAndPushesWithMovePosition) {
+  Board();
+  engine::GameObject* cube = Cube("Cube", Vec3(0.3f, 0.09f, 0.0f));
+  engine::GameObject* paddle = Box("Paddle", Vec3(-0.3f, 0.15f, 0.0f), Vec3(0.1f, 0.3f, 0.6f));
+  engine::Rigidbody& paddleBody = *paddle->AddComponent<engine::Rigidbody>();
+  paddleBody.SetIsKinematic(true);
+  Steps(5);
+  EXPECT_FLOAT_EQ(paddle->transform().position().x, -0.3f);
+
+  for (int i = 0; i < 25; ++i) {
+    paddleBody.MovePosition(paddleBody.position() + Vec3(0.04f, 0.0f, 0.0f));
+    Steps(1);
+  }
+  EXPECT_NEAR(paddle->transform().position().x, 0.7f, 1e-4f);
+  EXPECT_GT(cube->transform().position().x, 0.7f) << "the paddle pushed the cube ahead of it";
+}
+
+TEST_F(BodyTest, MoveRotationTurnsTheBodyAtOnce) {
+  engine::GameObject* collector = Cube("Collector", Vec3(0.0f, 1.0f, 0.0f));
+  engine::Rigidbody& body = Body(collector);
+  body.SetUseGravity(false);
+  body.SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+  const engine::Quat heading = engine::AngleAxis(90.0f, Vec3(0, 1, 0));
+  body.MoveRotation(heading);
+  EXPECT_NEAR(std::abs(glm::dot(body.rotation(), heading)), 1.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(collector->transform().rotation(), heading)), 1.0f, 1e-5f);
+  body.SetVelocity(Vec3(0.0f, 0.0f, 2.0f));
+  Steps(10);
+  EXPECT_NEAR(std::abs(glm::dot(collector->transform().rotation(), heading)), 1.0f, 1e-4f);
+  EXPECT_NEAR(collector->transform().position().z, 0.4f, 0.01f);
+  EXPECT_NEAR(collector->transform().position().y, 1.0f, 1e-4f) << "no gravity";
+}
+
+TEST_F(BodyTest, DeactivatingAnObjectTakesItsBodyOutAtOnce) {
+  Board();
+  engine::GameObject* shelf = Box("Shelf", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f, 0.05f, 1.0f));
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 0.615f, 0.0f));
+  Steps(60);
+  ASSERT_NEAR(cube->transform().position().y, 0.615f, 0.005f);
+  const int bodies = world.bodyCount();
+
+  shelf->SetActive(false);
+  EXPECT_EQ(world.bodyCount(), bodies - 1);
+  const engine::Ray down{Vec3(0.0f, 2.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f)};
+  auto hit = engine::Physics::Raycast(down, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->collider->gameObject(), cube) << "the shelf is gone before any step";
+
+  Body(cube).WakeUp();
+  Steps(40);
+  EXPECT_NEAR(cube->transform().position().y, 0.09f, 0.01f) << "the cube fell to the board";
+
+  shelf->SetActive(true);
+  EXPECT_EQ(world.bodyCount(), bodies);
+  hit = engine::Physics::Raycast(down, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->collider->gameObject(), shelf);
+}
+
+TEST_F(BodyTest, DisablingTheColliderAloneAlsoTakesTheBodyOut) {
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 1.0f, 0.0f));
+  const int bodies = world.bodyCount();
+  cube->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(world.bodyCount(), bodies - 1);
+  cube->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+  EXPECT_EQ(world.bodyCount(), bodies);
+}
+
+TEST_F(BodyTest, StaticColliderFollowsItsTransformWhenMoved) {
+  engine::GameObject* shelf = Box("Shelf", Vec3(5.0f, 0.5f, 0.0f), Vec3(1.0f, 0.05f, 1.0f));
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 1.0f, 0.0f));
+  Body(cube).Sleep();
+  Steps(2);
+  shelf->transform().SetPosition(Vec3(0.0f, 0.5f, 0.0f));  // a pooled object placed anew
+  Body(cube).WakeUp();
+  Steps(60);
+  EXPECT_NEAR(cube->transform().position().y, 0.615f, 0.01f);
+}
+
+TEST_F(BodyTest, RigidbodyAddedAfterTheColliderMakesItDynamic) {
+  engine::GameObject* box = Box("Box", Vec3(0.0f, 1.0f, 0.0f), Vec3(0.18f));
+  Steps(5);
+  EXPECT_FLOAT_EQ(box->transform().position().y, 1.0f);
+  box->AddComponent<engine::Rigidbody>();
+  Steps(10);
+  EXPECT_LT(box->transform().position().y, 1.0f);
+}
+
+TEST(PhysicsWorldTest, BodiesMadeBeforeTheWorldJoinIt) {
+  engine::AppConfig config;
+  config.frameTime = 0.02f;
+  engine::App other(config);
+  engine::GameObject* cube = other.scene().CreateObject("Early");
+  cube->transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+  cube->transform().SetLocalScale(Vec3(0.18f));
+  cube->AddComponent<engine::BoxCollider>();
+  cube->AddComponent<engine::Rigidbody>();
+  auto& late = other.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+  EXPECT_EQ(late.bodyCount(), 1);
+  other.RunFrames(10);
+  EXPECT_LT(cube->transform().position().y, 1.0f);
+}
+
+// A cube fired at a thin wall: discrete steps jump over it, the continuous modes stop it.
+struct TunnelCase {
+  CollisionDetectionMode mode;
+  bool stopped;
+};
+
+class TunnelTest : public PhysicsFixture, public ::testing::WithParamInterface<TunnelCase> {};
+
+TEST_P(TunnelTest, FastCubeAgainstAThinWall) {
+  Box("Wall", Vec3(1.0f, 1.0f, 0.0f), Vec3(0.04f, 2.0f, 2.0f));
+  engine::GameObject* cube = Cube("Bullet", Vec3(0.5f, 1.0f, 0.0f));
+  Body(cube).SetUseGravity(false);
+  Body(cube).SetCollisionDetectionMode(GetParam().mode);
+  Body(cube).SetVelocity(Vec3(40.0f, 0.0f, 0.0f));  // 0.8 per step, more than four cube edges
+  Steps(10);
+  EXPECT_EQ(cube->transform().position().x < 1.0f, GetParam().stopped) << "x = " << cube->transform().position().x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TunnelTest,
+                         ::testing::Values(TunnelCase{CollisionDetectionMode::Discrete, false},
+                                           TunnelCase{CollisionDetectionMode::Continuous, true},
+                                           TunnelCase{CollisionDetectionMode::ContinuousDynamic, true},
+                                           TunnelCase{CollisionDetectionMode::ContinuousSpeculative, true}));
+
+TEST_F(BodyTest, FastCollectorPushesCubesWithoutPassingThroughThem) {
+  Board();
+  std::vector<engine::GameObject*> cubes;
+  for (int i = 0; i < 5; ++i) {
+    engine::GameObject* cube = Cube("Cube" + std::to_string(i), Vec3(1.5f, 0.09f, -0.4f + 0.2f * i));
+    Body(cube).SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+    Body(cube).Sleep();
+    cubes.push_back(cube);
+  }
+  // The game's collector: a dynamic box driven by velocity at full speed, upright.
+  engine::GameObject* collector = Box("Collector", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.3f, 0.5f, 1.0f));
+  collector->SetTag("Player");
+  engine::Rigidbody& body = *collector->AddComponent<engine::Rigidbody>();
+  body.SetMass(5.0f);
+  body.SetConstraints(engine::RigidbodyConstraints::FreezeRotation | engine::RigidbodyConstraints::FreezePositionY);
+  body.SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+  for (int i = 0; i < 15; ++i) {
+    body.SetVelocity(Vec3(15.0f, 0.0f, 0.0f));
+    Steps(1);
+  }
+  const float front = collector->transform().position().x + 0.15f;
+  EXPECT_GT(collector->transform().position().x, 2.0f) << "the collector went through the row";
+  for (engine::GameObject* cube : cubes) {
+    const Vec3 p = cube->transform().position();
+    EXPECT_FALSE(Body(cube).IsSleeping()) << cube->name();
+    // A cube may slide off the collector's side; one behind its front face within its width went through it.
+    if (std::abs(p.z) < 0.5f) {
+      EXPECT_GT(p.x, front - 0.02f) << cube->name() << " passed through the collector";
+    }
+  }
+}
+
+}  // namespace
