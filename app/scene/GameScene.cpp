@@ -1,38 +1,121 @@
 #include "app/scene/GameScene.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/CoinManager.h"
 #include "game/ConfigManager.h"
 #include "game/GameManager.h"
+#include "game/InputController.h"
 #include "game/LevelManager.h"
+#include "game/PlayerController.h"
+#include "game/templates/CubeTemplates.h"
 
 namespace mosaic {
+namespace {
 
-void RegisterTemplates() {}
+std::shared_ptr<engine::Material> Solid(const char* name, engine::Color color) {
+  if (auto material = engine::Resources::LoadMaterial(name)) return material;
+  auto material = std::make_shared<engine::Material>();
+  material->name = name;
+  material->color = color;
+  engine::Resources::RegisterMaterial(name, material);
+  return material;
+}
+
+engine::GameObject* StaticBox(engine::Scene& scene, const char* name, engine::Transform* parent, engine::Vec3 center,
+                              engine::Vec3 size, int layer, std::shared_ptr<engine::Material> look) {
+  auto* box = scene.CreateObject(name, parent);
+  box->SetLayer(layer);
+  box->transform().SetLocalPosition(center);
+  box->transform().SetLocalScale(size);
+  box->AddComponent<engine::BoxCollider>();
+  if (look) box->AddComponent<engine::MeshRenderer>(engine::Mesh::Cube, std::move(look));
+  return box;
+}
+
+}  // namespace
+
+void RegisterTemplates() {
+  RegisterPhysicsLayers();
+  RegisterCubeTemplates();
+}
+
+BoardLayout DefaultBoardLayout() { return BoardLayout{}; }
 
 void BuildGameScene(engine::Scene& scene) {
+  const BoardLayout board = DefaultBoardLayout();
   // Creation steps run in this order once the build is wired: the tables before the level lookup.
   auto* config = scene.CreateObject("ConfigManager")->AddComponent<ConfigManager>();
   for (const char* name : {"Materials/Plane/Meadow", "Materials/Plane/Sand", "Materials/Plane/Sky"})
     if (auto material = engine::Resources::LoadMaterial(name)) config->m_planeMaterials.push_back(material);
+  if (config->m_planeMaterials.empty()) config->m_planeMaterials.push_back(Solid("Materials/Plane/Fallback", {0.75f, 0.85f, 0.7f, 1}));
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   scene.CreateObject("CoinManager")->AddComponent<CoinManager>();
 
-  auto* camera = scene.CreateObject("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->AddComponent<engine::Camera>();
+  auto* cameraObject = scene.CreateObject("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->SetFieldOfView(board.cameraFieldOfView);
+  cameraObject->transform().SetPosition(board.cameraPosition);
+  cameraObject->transform().SetRotation(engine::LookRotation(board.cameraLookAt - board.cameraPosition));
 
-  auto* board = scene.CreateObject("Board");
-  auto* plane = scene.CreateObject("Plane", &board->transform());
-  auto* planeRenderer = plane->AddComponent<engine::MeshRenderer>(engine::Mesh::Plane);
-  auto* grooves = scene.CreateObject("Grooves", &board->transform());
-  auto* cubes = scene.CreateObject("Cubes", &board->transform());
+  const int boardLayer = engine::Layers::NameToLayer("Board");
+  auto* boardObject = scene.CreateObject("Board");
+  const float width = board.maxX - board.minX;
+  const float depth = board.maxZ - board.minZ;
+  const engine::Vec3 middle((board.minX + board.maxX) * 0.5f, 0.0f, (board.minZ + board.maxZ) * 0.5f);
+  auto* plane = StaticBox(scene, "Plane", &boardObject->transform(), middle - engine::Vec3(0, 0.1f, 0),
+                          {width, 0.2f, depth}, boardLayer, config->m_planeMaterials.front());
+  // Low rims keep the cubes on the board.
+  auto rim = Solid("Materials/Rim", {0.95f, 0.95f, 0.97f, 1});
+  const float h = 0.3f, t = 0.2f;
+  StaticBox(scene, "RimLeft", &boardObject->transform(), {board.minX - t / 2, h / 2, middle.z}, {t, h, depth + 2 * t},
+            boardLayer, rim);
+  StaticBox(scene, "RimRight", &boardObject->transform(), {board.maxX + t / 2, h / 2, middle.z}, {t, h, depth + 2 * t},
+            boardLayer, rim);
+  StaticBox(scene, "RimNear", &boardObject->transform(), {middle.x, h / 2, board.minZ - t / 2}, {width, h, t},
+            boardLayer, rim);
+  StaticBox(scene, "RimFar", &boardObject->transform(), {middle.x, h / 2, board.maxZ + t / 2}, {width, h, t},
+            boardLayer, rim);
+  // Finger rays land here: a wide invisible slab at the collector's height.
+  StaticBox(scene, "InputPlane", nullptr, {0, board.planeHeight - 0.01f, middle.z}, {60.0f, 0.02f, 80.0f},
+            engine::Layers::NameToLayer("InputPlane"), nullptr);
+
+  auto* grooves = scene.CreateObject("Grooves", &boardObject->transform());
+  grooves->transform().SetLocalPosition(board.pictureOrigin);
+  auto* cubes = scene.CreateObject("Cubes", &boardObject->transform());
+  cubes->transform().SetLocalPosition(board.towerOrigin);
+
+  auto* collector = scene.CreateObject("Player");
+  collector->SetTag("Player");
+  collector->SetLayer(engine::Layers::NameToLayer("Player"));
+  collector->transform().SetPosition(board.collectorStart);
+  auto* body = collector->AddComponent<engine::Rigidbody>();
+  body->SetMass(4.0f);
+  body->SetUseGravity(false);
+  body->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+  body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousDynamic);
+  // A round puck: it turns at once to face where it goes, and a round body sweeps nothing when it turns.
+  collector->AddComponent<engine::SphereCollider>(board.collectorRadius);
+  auto* model = scene.CreateObject("Model", &collector->transform());
+  model->transform().SetLocalScale({board.collectorRadius * 2, board.collectorHeight, board.collectorRadius * 2});
+  auto* modelRenderer = model->AddComponent<engine::MeshRenderer>(
+      engine::Mesh::Cylinder, Solid("Materials/Skin/Classic", {0.2f, 0.6f, 1.0f, 1}));
+  auto* player = collector->AddComponent<PlayerController>();
+  player->modelMeshRenderer = modelRenderer;
+  collector->AddComponent<InputController>()->inputHitLayer = engine::Layers::GetMask("InputPlane");
 
   auto* game = scene.CreateObject("GameManager")->AddComponent<GameManager>();
   game->cubeParent = cubes;
   game->groovesParent = grooves;
-  game->planeMeshRenderer = planeRenderer;
+  game->player = player;
+  game->planeMeshRenderer = plane->GetComponent<engine::MeshRenderer>();
 }
 
 }  // namespace mosaic

@@ -1,0 +1,179 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "game/Cube.h"
+#include "game/CubeGroove.h"
+#include "game/GameManager.h"
+#include "game/LevelManager.h"
+#include "game/PlayerController.h"
+
+namespace mosaic {
+namespace {
+
+constexpr float kPushBehind = 0.58f;     // collector centre behind the cube when a push starts
+constexpr float kArrive = 0.18f;         // close enough to a way point
+constexpr double kJobSeconds = 4.0;      // a push that takes longer is given up
+constexpr double kRestSeconds = 6.0;     // and that cube is left alone this long
+constexpr float kSweepCarrot = 1.6f;     // how far ahead of the collector its target runs
+constexpr float kPushCarrot = 0.9f;
+constexpr float kApproachCarrot = 2.5f;
+
+
+engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0.0f, v.z}; }
+
+// A target at most `reach` ahead on the way to `goal`: the collector then moves at a steady, moderate
+// speed instead of flinging what it meets.
+engine::Vec3 Carrot(const engine::Vec3& from, const engine::Vec3& goal, float reach) {
+  engine::Vec3 d = Flat(goal) - from;
+  float length = glm::length(d);
+  return length <= reach ? Flat(goal) : from + d / length * reach;
+}
+
+}  // namespace
+
+engine::Vec3 AutoplayBot::Clamp(engine::Vec3 p) const {
+  // The collector floats over the rims, so it can get behind a cube lying against one.
+  const float reach = 0.6f;
+  p.x = std::clamp(p.x, layout.minX - reach, layout.maxX + reach);
+  p.z = std::clamp(p.z, layout.minZ - reach, layout.maxZ + reach);
+  p.y = layout.planeHeight;
+  return p;
+}
+
+void AutoplayBot::Drag(const engine::Vec3& worldTarget) {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  engine::Vec3 screen = camera->WorldToScreenPoint(Clamp(worldTarget));
+  engine::Vec2 size = engine::Camera::ScreenSize();
+  engine::Vec2 p(std::clamp(screen.x, 1.0f, size.x - 1.0f), std::clamp(screen.y, 1.0f, size.y - 1.0f));
+  if (p != m_lastPointer) engine::Input::PointerMove(0, p);
+  m_lastPointer = p;
+}
+
+void AutoplayBot::PlanSweep() {
+  m_sweep.clear();
+  m_sweepIndex = 0;
+  LevelGenerator* generator = LevelManager::Instance()->GetLevelGenerator();
+  if (!generator || generator->GetCubeList().empty()) return;
+  // Drive through the tower towards the picture so it topples over the grooves, then back out.
+  engine::Vec3 tower(0.0f);
+  for (Cube* cube : generator->GetCubeList()) tower += Flat(cube->transform().position());
+  tower /= static_cast<float>(generator->GetCubeList().size());
+  m_sweep.push_back(tower + engine::Vec3(0, 0, 1.6f));
+  m_sweep.push_back(tower - engine::Vec3(0, 0, 1.0f));
+}
+
+std::optional<AutoplayBot::Job> AutoplayBot::PickJob(const engine::Vec3& collector) {
+  LevelGenerator* generator = LevelManager::Instance()->GetLevelGenerator();
+  if (!generator) return std::nullopt;
+  const double now = engine::Time::time();
+  std::erase_if(m_resting, [now](const auto& r) { return !r.first || now > r.second; });
+  std::optional<Job> best;
+  float bestScore = std::numeric_limits<float>::max();
+  for (Cube* cube : generator->GetUnFillCubeList()) {
+    if (!cube->IsNotBeFilled()) continue;
+    if (std::any_of(m_resting.begin(), m_resting.end(), [cube](const auto& r) { return r.first.Get() == cube; }))
+      continue;
+    engine::Vec3 c = Flat(cube->transform().position());
+    CubeGroove* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    for (CubeGroove* groove : generator->GetUnFillRooveList()) {
+      if (groove->IsFilled()) continue;
+      float d = glm::length(Flat(groove->GetCenterPosition()) - c);
+      if (d < nearestDistance) {
+        nearestDistance = d;
+        nearest = groove;
+      }
+    }
+    if (!nearest) continue;
+    float score = glm::length(c - Flat(collector)) * 0.4f + nearestDistance;
+    if (score < bestScore) {
+      bestScore = score;
+      best = Job{cube, nearest, now, false};
+    }
+  }
+  return best;
+}
+
+engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
+  const engine::Vec3 here = Flat(collector);
+  if (m_sweepIndex < m_sweep.size()) {
+    if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex])) - here) < kArrive * 2) ++m_sweepIndex;
+    if (m_sweepIndex < m_sweep.size()) return Carrot(here, m_sweep[m_sweepIndex], kSweepCarrot);
+  }
+  const double now = engine::Time::time();
+  if (m_job && (!m_job->cube || !m_job->cube->IsNotBeFilled() || !m_job->groove || m_job->groove->IsFilled()))
+    m_job.reset();
+  if (m_job && now - m_job->startedAt > kJobSeconds) {
+    m_resting.emplace_back(m_job->cube, now + kRestSeconds);
+    m_job.reset();
+  }
+  if (!m_job) m_job = PickJob(collector);
+  if (!m_job) return here;
+
+  const engine::Vec3 c = Flat(m_job->cube->transform().position());
+  const engine::Vec3 g = Flat(m_job->groove->GetCenterPosition());
+  engine::Vec3 dir = g - c;
+  if (glm::length(dir) < 1e-4f) return c;
+  dir = glm::normalize(dir);
+  const engine::Vec3 behind = c - dir * kPushBehind;
+  const float along = glm::dot(here - c, dir);  // negative: behind the cube
+  const float lateral = glm::length((here - c) - dir * along);
+  if (m_job->pushing) {
+    // Lost it: the cube slid off the collector's line.
+    if (along > -0.1f || lateral > 0.22f) m_job->pushing = false;
+    else return Carrot(here, c + dir * 0.25f, kPushCarrot);
+  }
+  if (glm::length(behind - here) < kArrive) {
+    m_job->pushing = true;
+    return Carrot(here, c + dir * 0.25f, kPushCarrot);
+  }
+  // Go round the cube rather than through it when it stands between the collector and its push point.
+  if (along > -kPushBehind * 0.6f && glm::length(here - c) < kPushBehind + 0.6f) {
+    engine::Vec3 side(-dir.z, 0.0f, dir.x);
+    if (glm::dot(here - c, side) < 0.0f) side = -side;
+    return Carrot(here, c + side * (kPushBehind + 0.1f) - dir * kPushBehind, kApproachCarrot);
+  }
+  return Carrot(here, behind, kApproachCarrot);
+}
+
+void AutoplayBot::Update() {
+  GameManager* game = GameManager::Instance();
+  PlayerController* collector = game->player.Get();
+  engine::Camera* camera = engine::Camera::main();
+  if (!collector || !camera) return;
+  const GameStatus status = game->GetStatus();
+  if (status == GameStatus::Idle && game->totalCubeCount() > 0 && !m_holding) {
+    engine::Vec3 screen = camera->WorldToScreenPoint(collector->transform().position());
+    m_lastPointer = engine::Vec2(screen);
+    engine::Input::PointerDown(0, m_lastPointer);
+    m_holding = true;
+    PlanSweep();
+    m_job.reset();
+    m_resting.clear();
+    return;
+  }
+  if (status != GameStatus::Playing) {
+    if (m_holding) engine::Input::PointerUp(0, m_lastPointer);
+    m_holding = false;
+    return;
+  }
+  const engine::Vec3 target = NextTarget(collector->transform().position());
+  Drag(target);
+  if (engine::Time::frameCount() % 30 == 0 && m_job && m_job->cube && m_job->groove) {
+    const engine::Vec3 at = collector->transform().position();
+    const engine::Vec3 c = m_job->cube->transform().position();
+    const engine::Vec3 g = m_job->groove->GetCenterPosition();
+    engine::log::Debug("autoplay: at ({:.2f}, {:.2f}) aim ({:.2f}, {:.2f}) cube ({:.2f}, {:.2f}, {:.2f}) groove ({:.2f}, {:.2f}){}",
+                       at.x, at.z, target.x, target.z, c.x, c.y, c.z, g.x, g.z, m_job->pushing ? " pushing" : "");
+  }
+}
+
+}  // namespace mosaic

@@ -1,0 +1,47 @@
+#pragma once
+// Plays levels through the same input a finger gives: it presses on the collector, then drags the pointer
+// over the screen points of where it wants the collector to go. It never moves a cube itself.
+// First it drives through the tower so it spills over the picture, then it pushes the cubes left one at a
+// time towards the nearest empty groove.
+#include <optional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "app/scene/GameScene.h"
+
+class Cube;
+class CubeGroove;
+
+namespace mosaic {
+
+class AutoplayBot : public engine::Component {
+ public:
+  BoardLayout layout;
+
+  void Update() override;
+  bool holding() const { return m_holding; }
+
+ private:
+  struct Job {
+    engine::Ref<Cube> cube;
+    engine::Ref<CubeGroove> groove;
+    double startedAt = 0.0;
+    bool pushing = false;
+  };
+  void PlanSweep();
+  engine::Vec3 NextTarget(const engine::Vec3& collector);
+  std::optional<Job> PickJob(const engine::Vec3& collector);
+  engine::Vec3 Clamp(engine::Vec3 p) const;
+  void Drag(const engine::Vec3& worldTarget);
+
+  bool m_holding = false;
+  std::vector<engine::Vec3> m_sweep;
+  size_t m_sweepIndex = 0;
+  std::optional<Job> m_job;
+  std::vector<std::pair<engine::Ref<Cube>, double>> m_resting;  // cubes to leave alone for a while
+  engine::Vec2 m_lastPointer{0.0f};
+};
+
+}  // namespace mosaic

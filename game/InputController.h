@@ -1,0 +1,30 @@
+#pragma once
+// Reads the touch every frame: the first press of a level starts play, and a held, moving finger moves
+// the collector's target by the finger's movement (relative drag) over the input plane.
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/MonoSingleton.h"
+
+class PlayerController;
+
+class InputController : public MonoSingleton<InputController> {
+ public:
+  static constexpr float kDeadZonePixels = 5.0f;
+  static constexpr float kRayLength = 50.0f;
+
+  // Scene content: layers of the input plane.
+  int inputHitLayer = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void Reset();
+  engine::Vec3 CastMouseInputToPlane() const;
+
+ private:
+  engine::Ref<PlayerController> player;
+  engine::Vec3 _mousePosition{0.0f};
+  engine::Vec3 _mouseOffset{0.0f};
+  engine::Vec2 currentSwipeDelta{0.0f};
+};
