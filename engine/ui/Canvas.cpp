@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/internal/UiParts.h"
 
 namespace engine {
 namespace {
@@ -35,7 +36,7 @@ RectTransform& Canvas::rectTransform() { return RectTransform::Of(gameObject());
 
 bool Canvas::isRootCanvas() const {
   Transform* parent = transform().parent();
-  return !parent || !parent->gameObject().GetComponent<RectTransform>();
+  return !parent || !PartsOf(parent->gameObject()).rect;
 }
 
 Canvas* Canvas::rootCanvas() {

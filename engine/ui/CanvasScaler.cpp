@@ -13,9 +13,14 @@ void CanvasScaler::SetMatchWidthOrHeight(float match) { m_match = std::clamp(mat
 float CanvasScaler::ScaleFactorFor(const Vec2& screenSize) const {
   if (m_mode == ScaleMode::ConstantPixelSize || m_reference.x <= 0.0f || m_reference.y <= 0.0f)
     return m_constantScale > 0.0f ? m_constantScale : 1.0f;
+  Vec3 settings(m_reference, m_match);
+  if (screenSize == m_cachedScreen && settings == m_cachedSettings) return m_cachedFactor;
   float logWidth = std::log2(screenSize.x / m_reference.x);
   float logHeight = std::log2(screenSize.y / m_reference.y);
-  return std::exp2(logWidth + (logHeight - logWidth) * m_match);
+  m_cachedScreen = screenSize;
+  m_cachedSettings = settings;
+  m_cachedFactor = std::exp2(logWidth + (logHeight - logWidth) * m_match);
+  return m_cachedFactor;
 }
 
 void CanvasScaler::Awake() {

@@ -31,6 +31,10 @@ class CanvasScaler : public Component {
   Vec2 m_reference{720.0f, 1280.0f};
   float m_match = 0.0f;
   float m_constantScale = 1.0f;
+  // The last answer, asked for by every rectangle of the canvas each frame.
+  mutable Vec2 m_cachedScreen{0.0f};
+  mutable Vec3 m_cachedSettings{0.0f};
+  mutable float m_cachedFactor = 1.0f;
 };
 
 }  // namespace engine

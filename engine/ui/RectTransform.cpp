@@ -6,16 +6,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/internal/UiParts.h"
 
 namespace engine {
 
 RectTransform& RectTransform::Of(GameObject& object) {
-  if (auto* rect = object.GetComponent<RectTransform>()) return *rect;
+  if (auto* rect = PartsOf(object).rect) return *rect;
   return *object.AddComponent<RectTransform>();
 }
 
 std::optional<Vec2> RectTransform::ScreenCenterOf(GameObject& object) {
-  auto* rect = object.GetComponent<RectTransform>();
+  auto* rect = PartsOf(object).rect;
   if (!rect || !rect->rootCanvas()) return std::nullopt;
   Rect2D r = rect->screenRect();
   return (r.min + r.max) * 0.5f;
@@ -23,7 +24,7 @@ std::optional<Vec2> RectTransform::ScreenCenterOf(GameObject& object) {
 
 RectTransform* RectTransform::parentRect() const {
   Transform* parent = transform().parent();
-  return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+  return parent ? PartsOf(parent->gameObject()).rect : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {

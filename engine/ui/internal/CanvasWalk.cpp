@@ -8,6 +8,7 @@
 #include "engine/ui/ILayoutController.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/internal/UiParts.h"
 
 namespace engine {
 namespace {
@@ -26,36 +27,36 @@ Rect2D Intersect(const Rect2D& a, const Rect2D& b) {
   return r;
 }
 
-// Applies the object's own group and mask to what it inherited.
-void AddOwnSettings(GameObject& object, RectTransform& rect, Inherited& state) {
-  for (const auto& component : object.components()) {
-    Component* c = component.get();
-    if (!c->enabled()) continue;
-    if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
-      state.alpha *= group->alpha();
-      state.blocks = state.blocks && group->blocksRaycasts();
-    } else if (dynamic_cast<RectMask*>(c)) {
-      Rect2D own = rect.ComputeScreenRect();
-      state.clip = state.clipped ? Intersect(state.clip, own) : own;
-      state.clipped = true;
-    }
+// Applies the object's own groups and masks to what it inherited.
+void AddOwnSettings(const UiParts& parts, Inherited& state) {
+  for (CanvasGroup* group : parts.groups) {
+    if (!group->enabled()) continue;
+    state.alpha *= group->alpha();
+    state.blocks = state.blocks && group->blocksRaycasts();
+  }
+  for (RectMask* mask : parts.masks) {
+    if (!mask->enabled()) continue;
+    Rect2D own = parts.rect->ComputeScreenRect();
+    state.clip = state.clipped ? Intersect(state.clip, own) : own;
+    state.clipped = true;
   }
 }
 
 void Walk(GameObject& object, Inherited state, std::vector<UiElement>& out) {
-  auto* rect = object.GetComponent<RectTransform>();
+  const UiParts& parts = PartsOf(object);
+  RectTransform* rect = parts.rect;
   if (!rect) return;
-  for (const auto& component : object.components())
-    if (component->enabled())
-      if (auto* controller = dynamic_cast<ILayoutController*>(component.get())) controller->SetLayout(*rect);
+  // A copy: a controller may add components, which sorts this object's parts again.
+  auto controllers = parts.controllers;
+  for (const UiParts::Controller& c : controllers)
+    if (c.component->enabled()) c.controller->SetLayout(*rect);
   rect->ApplyLayout();
-  AddOwnSettings(object, *rect, state);
+  AddOwnSettings(parts, state);
 
   Rect2D screen = rect->ComputeScreenRect();
   float pixelsPerUnit = std::abs(object.transform().lossyScale().x);
-  for (const auto& component : object.components()) {
-    auto* graphic = dynamic_cast<Graphic*>(component.get());
-    if (!graphic || !graphic->enabled()) continue;
+  for (Graphic* graphic : parts.graphics) {
+    if (!graphic->enabled()) continue;
     UiElement element;
     element.graphic = graphic;
     element.context = {screen, pixelsPerUnit, state.canvasScale, state.alpha, state.clipped, state.clip};
@@ -65,7 +66,7 @@ void Walk(GameObject& object, Inherited state, std::vector<UiElement>& out) {
   for (Transform* child : object.transform().children()) {
     GameObject& go = child->gameObject();
     if (!go.activeSelf()) continue;
-    if (auto* nested = go.GetComponent<Canvas>(); nested && (!nested->enabled() || nested->overrideSorting())) continue;
+    if (Canvas* nested = PartsOf(go).canvas; nested && (!nested->enabled() || nested->overrideSorting())) continue;
     Walk(go, state, out);
   }
 }
@@ -77,7 +78,7 @@ Inherited InheritedAt(Canvas& canvas) {
   std::vector<GameObject*> ancestors;
   for (Transform* t = canvas.transform().parent(); t; t = t->parent()) ancestors.push_back(&t->gameObject());
   for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-    if (auto* rect = (*it)->GetComponent<RectTransform>()) AddOwnSettings(**it, *rect, state);
+    if (const UiParts& parts = PartsOf(**it); parts.rect) AddOwnSettings(parts, state);
   return state;
 }
 
@@ -97,7 +98,7 @@ std::vector<UiElement> WalkAllCanvases() {
 
 bool GroupsAllowInteraction(const GameObject& object) {
   for (const Transform* t = &object.transform(); t; t = t->parent())
-    for (auto* group : t->gameObject().GetComponents<CanvasGroup>())
+    for (CanvasGroup* group : PartsOf(t->gameObject()).groups)
       if (group->enabled() && !group->interactable()) return false;
   return true;
 }

@@ -160,6 +160,22 @@ TEST_F(ImageTest, GroupAlphaMultipliesAndMasksClip) {
   EXPECT_EQ(quads[0].clip.max, Vec2(410, 690));
 }
 
+TEST_F(ImageTest, ComponentsAddedOrRemovedLaterTakeEffect) {
+  ASSERT_EQ(Draw().size(), 1u);
+  auto* group = image->gameObject().AddComponent<engine::CanvasGroup>();
+  group->SetAlpha(0.5f);
+  EXPECT_FLOAT_EQ(Draw()[0].color.a, 0.5f);
+  scene.Destroy(group);
+  app.Frame();
+  EXPECT_FLOAT_EQ(Draw()[0].color.a, 1.0f);
+  engine::GameObject& object = image->gameObject();
+  scene.Destroy(image);
+  app.Frame();
+  EXPECT_TRUE(Draw().empty());
+  object.AddComponent<Image>()->SetColor({0, 0, 1, 1});
+  EXPECT_EQ(Draw()[0].color, engine::Color(0, 0, 1, 1));
+}
+
 TEST_F(ImageTest, NativeSizeAndAspect) {
   image->SetSprite(std::make_shared<engine::Texture>(engine::Texture::Solid(50, 25, engine::Color::White())));
   image->SetPreserveAspect(true);
