@@ -1,6 +1,6 @@
 // Frames of a largest-level scene at 720x1280 (600 cubes in their tower, 600 grooves on the board, their
 // hidden flash markers), and the cold start of a program to its first drawn frame. Needs a display:
-// run under xvfb-run (see README.md).
+// run under xvfb-run (see README.md). `render_bench --screenshot FILE` saves a frame of that scene.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -88,9 +88,9 @@ void BuildLevel(engine::Scene& scene) {
   engine::Scene::BuildScope scope(scene);
   engine::GameObject* camera = scene.CreateObject("Main Camera");
   camera->SetTag("MainCamera");
-  const Vec3 eye{0.0f, 7.5f, -4.2f};
+  const Vec3 eye{0.0f, 10.0f, -8.0f};
   camera->transform().SetPosition(eye);
-  camera->transform().SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, 0, 1.6f) - eye), Vec3(0, 1, 0)));
+  camera->transform().SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, 0, 0.6f) - eye), Vec3(0, 1, 0)));
   camera->AddComponent<engine::Camera>()->SetBackgroundColor({0.55f, 0.78f, 0.95f, 1});
 
   engine::GameObject* board = scene.CreateObject("Board");
@@ -196,6 +196,18 @@ int FirstFrame(int reportFd) {
   return write(reportFd, &done, 1) == 1 ? 0 : 1;
 }
 
+// Saves a frame of the measured scene, to see what is measured.
+int SaveFrame(const char* file) {
+  engine::AppConfig appConfig;
+  engine::App app(appConfig);
+  auto window = engine::Window::Create(BenchWindow());
+  if (!window) return 1;
+  engine::Window& shown = app.AddSubsystem(std::move(window));
+  BuildLevel(app.scene());
+  app.RunFrames(3);
+  return shown.renderer().Screenshot(file) ? 0 : 1;
+}
+
 std::string g_self;
 
 // From spawning a fresh process to its first frame on screen: loading, window, GL, shaders, scene.
@@ -235,6 +247,7 @@ BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return FirstFrame(std::atoi(argv[2]));
+  if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) return SaveFrame(argv[2]);
   g_self = "/proc/self/exe";
   char path[4096] = {};
   ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);

@@ -10,6 +10,13 @@
 
 namespace engine {
 
+// Built-in meshes, each fitting the unit box around the object's origin (scale the object to size):
+//   Cube      edge 1.
+//   Plane     1 x 1 in x/z at y = 0, one-sided, seen from above (+y).
+//   Quad      1 x 1 in x/y at z = 0, one-sided, facing -z (towards a camera looking along +z).
+//   Sphere    diameter 1.
+//   Cylinder  diameter 1, height 1 along y, capped.
+// Materials with a colour alpha below 1 are drawn after all opaque ones, blended, farthest first.
 enum class Mesh { Cube, Plane, Quad, Sphere, Cylinder };
 
 class MeshRenderer : public Component {

@@ -107,6 +107,10 @@ void Renderer::Render(int width, int height) {
   OverlayDrawList().Clear();
 
   gpu.hasFrame = true;
+  if (GLenum error = glGetError(); error != GL_NO_ERROR && !m_glErrorLogged) {
+    log::Error("render: GL error 0x{:x} while drawing a frame", error);
+    m_glErrorLogged = true;
+  }
   m_stats.cachedTextures = gpu.textures.size();
   m_stats.submitCpuMs = ThreadCpuMs() - started;
 }

@@ -44,6 +44,7 @@ class Renderer {
   std::unique_ptr<Gpu> m_gpu;
   Lighting m_lighting;
   FrameStats m_stats;
+  bool m_glErrorLogged = false;  // once: a broken call repeats every frame
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, hooked into the
 // main loop. BeginFrame feeds the window's events to the input, the app and the cameras; EndFrame renders
-// the scene and the overlay and shows them. Sizes seen by the game are drawable pixels.
+// the scene and the overlay and shows them. Sizes seen by the game are drawable pixels. Add it before the
+// InputSubsystem, so that a frame's events count in that frame.
 #include <memory>
 #include <string>
 

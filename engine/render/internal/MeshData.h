@@ -1,11 +1,6 @@
 #pragma once
-// Vertex and index data of the built-in meshes, all fitting the unit box around the origin:
-//   Cube      edge 1, centred.
-//   Plane     1 x 1 in x/z at y = 0, seen from above (+y).
-//   Quad      1 x 1 in x/y at z = 0, facing -z (towards a camera looking along +z).
-//   Sphere    diameter 1.
-//   Cylinder  diameter 1, height 1 along y, capped.
-// Triangles are counter-clockwise as seen from outside, which in this left-handed space means
+// Vertex and index data of the built-in meshes (shapes in MeshRenderer.h). Face coordinates run (0, 0)
+// at the bottom left to (1, 1) at the top right of each face seen from outside. Triangles are counter-clockwise as seen from outside, which in this left-handed space means
 // cross(b - a, c - a) points inward.
 #include <cstdint>
 #include <vector>

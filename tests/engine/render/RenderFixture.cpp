@@ -4,11 +4,25 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 
 namespace render_test {
+namespace {
+
+std::vector<std::string> g_errors;
+
+void RecordErrors(engine::log::Level level, std::string_view line, void*) {
+  if (level >= engine::log::Level::Error) g_errors.emplace_back(line);
+}
+
+}  // namespace
+
+std::vector<std::string> RenderFixture::TakeErrors() { return std::exchange(g_errors, {}); }
 
 Color Image::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
@@ -31,11 +45,15 @@ void RenderFixture::SetUp() {
     if (c == '/') c = '_';
   dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::create_directories(dir);
+  g_errors.clear();
+  engine::log::SetListener(&RecordErrors, nullptr);
   app = std::make_unique<engine::App>(engine::AppConfig{});
 }
 
 void RenderFixture::TearDown() {
   app.reset();
+  engine::log::SetListener(nullptr, nullptr);
+  for (const std::string& line : TakeErrors()) ADD_FAILURE() << "logged: " << line;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -46,6 +46,8 @@ class RenderFixture : public ::testing::Test {
                               engine::Shading shading = engine::Shading::Lit);
   // Runs one frame of the app and reads back its screenshot.
   Image Shoot();
+  // Error lines logged during the test; any left at the end fail it (GL errors are logged too).
+  std::vector<std::string> TakeErrors();
 
   std::unique_ptr<engine::App> app;
   engine::Window* window = nullptr;

@@ -195,6 +195,9 @@ TEST_F(RendererTest, BrokenTexturesDrawWhiteInsteadOfFailing) {
   engine::OverlayDrawList().quads.push_back(MakeQuad({{10, 10}, {40, 40}}, {1, 1, 0, 1}, broken));
   Image image = Shoot();
   EXPECT_TRUE(Near(image.At(25, 25), {1, 1, 0, 1}));
+  const auto errors = TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("\"broken\""), std::string::npos) << errors[0];
 }
 
 TEST_F(RendererTest, ScreenshotFailsWithoutAFrameOrAWritablePath) {
@@ -203,6 +206,7 @@ TEST_F(RendererTest, ScreenshotFailsWithoutAFrameOrAWritablePath) {
   const auto blocker = dir / "file";
   { std::ofstream(blocker) << "x"; }
   EXPECT_FALSE(window->renderer().Screenshot(blocker / "shot.png"));
+  EXPECT_EQ(TakeErrors().size(), 2u) << "one line for each failure";
   EXPECT_TRUE(window->renderer().Screenshot(dir / "nested" / "shot.png"));
 }
 
