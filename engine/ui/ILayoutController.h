@@ -1,6 +1,6 @@
 #pragma once
-// A component that arranges rectangles (its own or its children's); the layout pass calls it on the
-// way down, before the object's own rectangle is written.
+// A component that arranges rectangles (its own or its children's); the layout calls it on the way
+// down, before the object's own rectangle is written.
 namespace engine {
 
 class RectTransform;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ILayoutController.h"
 #include "engine/ui/internal/UiParts.h"
 
 namespace engine {
@@ -93,6 +94,10 @@ void RectTransform::SetAnchoredPosition(const Vec2& v) {
 }
 
 void RectTransform::ApplyLayout() {
+  // A copy: a controller may add components, which sorts this object's parts again.
+  auto controllers = PartsOf(gameObject()).controllers;
+  for (const UiParts::Controller& c : controllers)
+    if (c.component->enabled()) c.controller->SetLayout(*this);
   if (m_ownCanvas && m_ownCanvas->isRootCanvas()) {
     m_ownCanvas->ApplyRootTransform();
     return;

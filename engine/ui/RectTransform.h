@@ -52,7 +52,8 @@ class RectTransform : public Component {
   Canvas* rootCanvas() const;
   RectTransform* parentRect() const;
 
-  // Writes the layout into the transform; the layout pass calls this top-down every frame.
+  // Runs the object's layout controllers and writes the layout into the transform; the layout pass
+  // calls this top-down every frame.
   void ApplyLayout();
 
  private:

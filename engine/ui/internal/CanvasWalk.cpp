@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/ILayoutController.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/internal/UiParts.h"
@@ -46,10 +45,6 @@ void Walk(GameObject& object, Inherited state, std::vector<UiElement>& out) {
   const UiParts& parts = PartsOf(object);
   RectTransform* rect = parts.rect;
   if (!rect) return;
-  // A copy: a controller may add components, which sorts this object's parts again.
-  auto controllers = parts.controllers;
-  for (const UiParts::Controller& c : controllers)
-    if (c.component->enabled()) c.controller->SetLayout(*rect);
   rect->ApplyLayout();
   AddOwnSettings(parts, state);
 

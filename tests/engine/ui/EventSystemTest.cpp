@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Toggle.h"
 
 namespace {
 
@@ -193,6 +194,24 @@ TEST_F(EventSystemTest, InteractableOffStopsClicks) {
   button->SetInteractable(true);
   Click(Screen({0, 0}));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, ToggleFlipsOnClickAndShowsItsCheck) {
+  engine::Image* background = Box(&canvas->gameObject(), "Sound", {0, 0}, {100, 100});
+  auto* toggle = background->gameObject().AddComponent<engine::Toggle>();
+  engine::Image* check = Box(&background->gameObject(), "Check", {0, 0}, {60, 60});
+  check->SetRaycastTarget(false);
+  toggle->SetGraphic(check);
+  std::vector<bool> values;
+  toggle->onValueChanged().Subscribe([&](bool on) { values.push_back(on); });
+  Click(Screen({0, 0}));
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(engine::OverlayDrawList().quads.size(), 1u);  // the check is hidden
+  Click(Screen({0, 0}));
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(engine::OverlayDrawList().quads.size(), 2u);
+  toggle->SetIsOnWithoutNotify(false);
+  EXPECT_EQ(values, (std::vector<bool>{false, true}));
 }
 
 TEST_F(EventSystemTest, PressTintsTheButton) {
