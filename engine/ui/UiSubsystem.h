@@ -1,5 +1,6 @@
 #pragma once
-// Hooks the interface into the main loop. Add it after InputSubsystem and before the renderer:
+// Hooks the interface into the main loop. Add it after InputSubsystem and before the Window (whose
+// EndFrame draws the list), and subscribe EventSystem::HandleSdlEvent to the window's SDL events:
 //   BeginFrame: lays out the canvases and lets the scene's EventSystem handle this frame's input, so
 //               every Update already sees the pointer's interface state (IsPointerOverGameObject, selection);
 //   EndFrame:   lays out again and fills OverlayDrawList() with every canvas, bottom layer first.
