@@ -38,6 +38,8 @@ struct Renderer::Gpu {
   int width = 0;
   int height = 0;
   bool hasFrame = false;
+  int failedWidth = -1;  // the last size that could not be made, not retried every frame
+  int failedHeight = -1;
 
   ~Gpu() { Release(); }
 
@@ -47,10 +49,12 @@ struct Renderer::Gpu {
     glDeleteRenderbuffers(1, &depth);
     framebuffer = color = depth = 0;
     width = height = 0;
+    hasFrame = false;
   }
 
   bool Resize(int w, int h) {
     if (framebuffer && w == width && h == height) return true;
+    if (w == failedWidth && h == failedHeight) return false;
     Release();
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
@@ -66,11 +70,12 @@ struct Renderer::Gpu {
     if (status != GL_FRAMEBUFFER_COMPLETE) {
       log::Error("render: a {}x{} framebuffer is incomplete (status 0x{:x})", w, h, status);
       Release();
+      failedWidth = w;
+      failedHeight = h;
       return false;
     }
     width = w;
     height = h;
-    hasFrame = false;
     return true;
   }
 };

@@ -21,13 +21,14 @@ struct Lighting {
 
 class Renderer {
  public:
-  // Nothing (after one logged line) when the shaders or the framebuffer cannot be made.
+  // Nothing (after one logged line) when the shaders cannot be built.
   static std::unique_ptr<Renderer> Create();
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Renders a frame of `width` x `height` pixels and empties the overlay list.
+  // Renders a frame of `width` x `height` pixels and empties the overlay list. A size whose framebuffer
+  // cannot be made logs once and draws nothing.
   void Render(int width, int height);
   // Copies the last frame to the window's framebuffer (the caller swaps).
   void Present(int windowWidth, int windowHeight);
