@@ -1,0 +1,272 @@
+#include "backend/AccountService.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "rewardsdk/net/SecureRandom.h"
+#include "rewardsdk/net/WireQuery.h"
+#include "rewardsdk/net/records/AccountResponse.h"
+#include "rewardsdk/net/records/LoginRequestModel.h"
+#include "rewardsdk/net/records/LoginResponse.h"
+#include "rewardsdk/net/records/WithdrawHistoryResponseModel.h"
+#include "rewardsdk/net/records/WithdrawLimitResponseModel.h"
+#include "rewardsdk/net/records/WithdrawRequestModel.h"
+#include "rewardsdk/net/records/WithdrawResponseModel.h"
+
+namespace {
+
+constexpr int kCash = 8;
+constexpr int kCoins = 0;
+constexpr int kFailed = 2;
+constexpr int kSettled = 3;
+
+std::int64_t Hundredths(double amount) { return std::llround(amount * 100.0); }
+float Amount(std::int64_t hundredths) { return static_cast<float>(static_cast<double>(hundredths) / 100.0); }
+
+std::string Visitor(const LoginRequestModel& login) {
+  for (const auto& [prefix, id] : {std::pair{"idfa:", login.idfa}, std::pair{"aid:", login.aid},
+                                   std::pair{"gaid:", login.gaid}})
+    if (id && !id->empty() && id->size() <= 256) return prefix + *id;
+  return std::string();
+}
+
+bool LooksLikeAccount(const std::string& account) {
+  const size_t at = account.find('@');
+  return !account.empty() && account.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < account.size();
+}
+
+WithdrawData OptionRecord(const BackendConfig::WithdrawOption& option) {
+  WithdrawData data;
+  data.amount = static_cast<float>(option.amount);
+  data.paymentType = option.paymentType;
+  data.assetType = option.assetType;
+  data.symbol = option.symbol;
+  data.type = option.type;
+  data.coinAmount = static_cast<float>(option.coinAmount);
+  data.id = option.id;
+  data.times = option.times;
+  return data;
+}
+
+}  // namespace
+
+AccountService::AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock)
+    : m_config(config), m_store(store), m_clock(std::move(clock)), m_envelope(config) {}
+
+void AccountService::Register(httplib::Server& server, std::mutex& mutex) {
+  auto bind = [this, &mutex](void (AccountService::*handler)(const httplib::Request&, httplib::Response&)) {
+    return ServiceEnvelope::Serialised(mutex, [this, handler](const httplib::Request& q, httplib::Response& s) {
+      (this->*handler)(q, s);
+    });
+  };
+  server.Post("/api/v1/login/visitor_lf", bind(&AccountService::Login));
+  server.Get("/api/v1/account", bind(&AccountService::Account));
+  server.Get("/api/v1/withdrawals/amountType", bind(&AccountService::WithdrawOptions));
+  server.Get("/api/v1/withdrawals", bind(&AccountService::WithdrawHistory));
+  server.Post("/api/v1/withdrawal", bind(&AccountService::Withdraw));
+  server.Get("/api/v1/fb/flash", bind(&AccountService::PushToken));
+}
+
+void AccountService::Login(const httplib::Request& req, httplib::Response& res) {
+  const auto plain = m_envelope.OpenRecord(req, res);
+  if (!plain) return;
+  LoginRequestModel login;
+  if (!WireJson::Parse(*plain, login)) return m_envelope.Refuse(res, 400, 400, "malformed login");
+  if (login.appkey.value_or("") != m_config.appKey) {
+    engine::log::Warn("backend: login refused: unknown app key");
+    return m_envelope.Refuse(res, 401, 401, "unknown app");
+  }
+  const std::string visitor = Visitor(login);
+  if (visitor.empty()) return m_envelope.Refuse(res, 400, 400, "no visitor id");
+
+  const std::int64_t now = m_clock();
+  auto user = m_store.FindVisitor(visitor);
+  const bool isNew = !user;
+  if (!user) user = m_store.CreateVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now);
+  const auto token = user ? m_store.IssueToken(user->id, now) : std::nullopt;
+  if (!token) return m_envelope.Refuse(res, 500, 500, "login failed");
+
+  UserInfo info;
+  info.country = user->country;
+  info.currency = "USD";
+  info.setCurrencyCount = "0";
+  info.timezone = user->timezone;
+  info.invitationCode = user->invitationCode;
+  info.createTime = std::to_string(user->createdMs);
+  info.uid = user->uid;
+  info.uk = user->uk;
+  info.now = std::to_string(now);
+  for (int assetType : {kCash, kCoins})
+    info.balanceInfos.push_back(
+        BalanceInfo{assetType, assetType == kCash ? "USD" : "COIN", Amount(m_store.Balance(user->id, assetType))});
+  LoginResponse response;
+  response.msg = "success";
+  response.data = LoginResponseData{*token, info, user->uk};
+  engine::log::Info("backend: visitor {} logged in{}", user->uid, isNew ? " (new)" : "");
+  m_envelope.Reply(res, response);
+}
+
+void AccountService::Account(const httplib::Request& req, httplib::Response& res) {
+  if (!m_envelope.OpenRecord(req, res)) return;
+  const auto user = m_envelope.Authorise(req, res, m_store);
+  if (!user) return;
+  SettleDueWithdrawals();
+  AccountResponse response;
+  response.msg = "success";
+  response.data.emplace();
+  for (int assetType : {kCash, kCoins}) {
+    AssetsData asset;
+    asset.assetType = assetType;
+    asset.awardType = assetType;
+    asset.currencyCode = assetType == kCash ? "USD" : "COIN";
+    asset.amount = Amount(m_store.Balance(user->id, assetType));
+    asset.id = user->uid + "-" + std::to_string(assetType);
+    response.data->list.push_back(asset);
+  }
+  m_envelope.Reply(res, response);
+}
+
+void AccountService::WithdrawOptions(const httplib::Request& req, httplib::Response& res) {
+  const auto plain = m_envelope.OpenRecord(req, res);
+  if (!plain) return;
+  const auto user = m_envelope.Authorise(req, res, m_store);
+  if (!user) return;
+  WithdrawRequestModel query;
+  if (!WireQuery::Read(*plain, query)) return m_envelope.Refuse(res, 400, 400, "malformed query");
+  SettleDueWithdrawals();
+  WithdrawLimitResponseModel response;
+  response.msg = "success";
+  response.data.emplace();
+  for (const auto& option : m_config.withdrawOptions) {
+    if (option.type != query.assetType) continue;
+    if (option.times == 1 && m_store.OptionUses(user->id, option.id) > 0) continue;
+    response.data->push_back(OptionRecord(option));
+  }
+  m_envelope.Reply(res, response);
+}
+
+void AccountService::WithdrawHistory(const httplib::Request& req, httplib::Response& res) {
+  const auto plain = m_envelope.OpenRecord(req, res);
+  if (!plain) return;
+  const auto user = m_envelope.Authorise(req, res, m_store);
+  if (!user) return;
+  WithdrawRequestModel query;
+  if (!WireQuery::Read(*plain, query)) return m_envelope.Refuse(res, 400, 400, "malformed query");
+  SettleDueWithdrawals();
+  WithdrawHistoryResponseModel response;
+  response.msg = "success";
+  response.data.emplace();
+  for (const auto& w : m_store.Withdrawals(user->id, query.assetType)) {
+    WithdrawData entry;
+    entry.amount = Amount(w.amountHundredths);
+    entry.paymentType = w.paymentType;
+    entry.billStatus = w.status;
+    entry.createTime = std::to_string(w.createdMs);
+    entry.type = w.assetType;
+    entry.id = w.id;
+    for (const auto& option : m_config.withdrawOptions)
+      if (option.id == w.optionId) {
+        entry.assetType = option.assetType;
+        entry.symbol = option.symbol;
+        entry.coinAmount = static_cast<float>(option.coinAmount);
+        entry.times = option.times;
+      }
+    response.data->list.push_back(entry);
+  }
+  response.data->total = std::to_string(response.data->list.size());
+  m_envelope.Reply(res, response);
+}
+
+const BackendConfig::WithdrawOption* AccountService::FindOption(int assetType, const std::string& paymentType,
+                                                                std::int64_t amountHundredths) const {
+  for (const auto& option : m_config.withdrawOptions)
+    if (option.type == assetType && option.paymentType == paymentType && Hundredths(option.amount) == amountHundredths)
+      return &option;
+  return nullptr;
+}
+
+void AccountService::Withdraw(const httplib::Request& req, httplib::Response& res) {
+  const auto plain = m_envelope.OpenRecord(req, res);
+  if (!plain) return;
+  const auto user = m_envelope.Authorise(req, res, m_store);
+  if (!user) return;
+  WithdrawRequestModel request;
+  if (!WireJson::Parse(*plain, request)) return m_envelope.Refuse(res, 400, 400, "malformed withdrawal");
+  SettleDueWithdrawals();
+
+  const auto* option =
+      FindOption(request.assetType, request.paymentTypeCode.value_or(""), Hundredths(request.paymentAmount));
+  if (!option) return m_envelope.Refuse(res, 200, 1002, "no such withdrawal option");
+  if (option->times == 1 && m_store.OptionUses(user->id, option->id) > 0)
+    return m_envelope.Refuse(res, 200, 1005, "withdrawal option already used");
+  const std::string account = request.paymentAccount.value_or("");
+  if (!LooksLikeAccount(account)) return m_envelope.Refuse(res, 200, 1006, "invalid payout account");
+  const std::int64_t cost = option->type == kCash ? Hundredths(option->amount)
+                                                  : Hundredths(option->amount / option->coinAmount * 1000.0);
+  const std::int64_t now = m_clock();
+
+  if (!m_store.Begin()) return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
+  if (m_store.Balance(user->id, option->type) < cost) {
+    m_store.Rollback();
+    engine::log::Info("backend: withdrawal of visitor {} refused: balance too low", user->uid);
+    return m_envelope.Refuse(res, 200, 1001, "insufficient balance");
+  }
+  BackendStore::Withdrawal w;
+  w.id = SecureRandom::HexDigits(8);
+  w.optionId = option->id;
+  w.assetType = option->type;
+  w.paymentType = option->paymentType;
+  w.account = account;
+  w.amountHundredths = Hundredths(option->amount);
+  w.costHundredths = cost;
+  w.createdMs = now;
+  w.settleMs = now + static_cast<std::int64_t>(m_config.withdrawals.settleDelaySeconds) * 1000;
+  if (!m_store.AddBalance(user->id, option->type, -cost) || !m_store.InsertWithdrawal(user->id, w) ||
+      !m_store.Commit()) {
+    m_store.Rollback();
+    return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
+  }
+  engine::log::Info("backend: visitor {} asked to withdraw option {}", user->uid, option->id);
+
+  WithdrawResponseModel response;
+  response.msg = "success";
+  WithdrawResultData& result = response.data.emplace();
+  result.id = w.id;
+  result.amount = Amount(w.amountHundredths);
+  result.paymentTypeCode = option->paymentType;
+  result.assetType = option->assetType;
+  result.billStatus = 0;
+  result.createTime = std::to_string(now);
+  result.symbol = option->symbol;
+  result.paymentAccount = account;
+  result.paymentName = option->paymentType;
+  result.costAssetType = std::to_string(option->type);
+  result.costAmount = Amount(cost);
+  m_envelope.Reply(res, response);
+}
+
+void AccountService::PushToken(const httplib::Request& req, httplib::Response& res) {
+  // The push-token update carries no record and so no signature; the login token is what authorises it.
+  const auto user = m_envelope.Authorise(req, res, m_store);
+  if (!user) return;
+  const std::string token = req.get_param_value("gfbtoken");
+  if (token.empty() || token.size() > 4096) return m_envelope.Refuse(res, 400, 400, "no push token");
+  if (!m_store.SetPushToken(user->id, token, m_clock())) return m_envelope.Refuse(res, 500, 500, "not stored");
+  BaseResponse response;
+  response.msg = "success";
+  m_envelope.Reply(res, response);
+}
+
+void AccountService::SettleDueWithdrawals() {
+  for (const auto& [userId, w] : m_store.DueWithdrawals(m_clock())) {
+    const auto& failed = m_config.withdrawals.failedAccounts;
+    const bool refused = std::find(failed.begin(), failed.end(), w.account) != failed.end();
+    if (!m_store.Begin()) return;
+    const bool ok = m_store.SetWithdrawalStatus(w.id, refused ? kFailed : kSettled) &&
+                    (!refused || m_store.AddBalance(userId, w.assetType, w.costHundredths));
+    if (ok && m_store.Commit()) continue;
+    m_store.Rollback();
+    return;
+  }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The account and withdrawal service: visitor login, balances, withdrawal options, history, withdrawals with
+// their review lifecycle, and push tokens. Every request but the login needs the caller's login token and
+// only ever sees the caller's own account.
+#include <httplib.h>
+
+#include <mutex>
+
+#include "backend/BackendClock.h"
+#include "backend/BackendConfig.h"
+#include "backend/BackendStore.h"
+#include "backend/ServiceEnvelope.h"
+
+class AccountService {
+ public:
+  AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock);
+  void Register(httplib::Server& server, std::mutex& mutex);
+
+  // Settled after the review delay, or failed and refunded for an account the payout refuses.
+  void SettleDueWithdrawals();
+
+ private:
+  void Login(const httplib::Request& req, httplib::Response& res);
+  void Account(const httplib::Request& req, httplib::Response& res);
+  void WithdrawOptions(const httplib::Request& req, httplib::Response& res);
+  void WithdrawHistory(const httplib::Request& req, httplib::Response& res);
+  void Withdraw(const httplib::Request& req, httplib::Response& res);
+  void PushToken(const httplib::Request& req, httplib::Response& res);
+  const BackendConfig::WithdrawOption* FindOption(int assetType, const std::string& paymentType,
+                                                  std::int64_t amountHundredths) const;
+
+  const BackendConfig& m_config;
+  BackendStore& m_store;
+  BackendClock m_clock;
+  ServiceEnvelope m_envelope;
+};

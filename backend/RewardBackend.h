@@ -1,0 +1,55 @@
+#pragma once
+// The reference reward backend: the account, game-reward and strategy services on one port, over
+// cpp-httplib with an SQLite store. Start() serves from a background thread (the game and tests run it
+// in-process); Listen() serves on the calling thread (the mosaic-backend program).
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "backend/BackendClock.h"
+#include "backend/BackendConfig.h"
+
+namespace httplib {
+class Server;
+}
+class AccountService;
+class BackendStore;
+class GameService;
+class StrategyService;
+
+class RewardBackend {
+ public:
+  // Empty database path: kept in memory. The clock defaults to the system's.
+  RewardBackend(BackendConfig config, std::filesystem::path database, BackendClock clock = SystemMilliseconds);
+  ~RewardBackend();
+  RewardBackend(const RewardBackend&) = delete;
+  RewardBackend& operator=(const RewardBackend&) = delete;
+
+  // Binds `host` and `port` (0: a free port) and serves in the background; false, after one log line, when
+  // the keys are unusable, the database cannot be opened or the port cannot be bound.
+  bool Start(const std::string& host = "127.0.0.1", int port = 0);
+  // Serves on this thread until Stop() from another thread or a signal handler's call.
+  bool Listen(const std::string& host, int port);
+  void Stop();
+
+  int port() const { return m_port; }
+  std::string BaseUrl() const;
+
+ private:
+  bool Prepare(const std::string& host, int port);
+
+  BackendConfig m_config;
+  std::filesystem::path m_database;
+  BackendClock m_clock;
+  std::unique_ptr<BackendStore> m_store;
+  std::unique_ptr<httplib::Server> m_server;
+  std::unique_ptr<AccountService> m_account;
+  std::unique_ptr<GameService> m_game;
+  std::unique_ptr<StrategyService> m_strategy;
+  std::mutex m_mutex;
+  std::thread m_thread;
+  std::string m_host;
+  int m_port = -1;
+};

@@ -1,0 +1,70 @@
+// mosaic-backend: the reference reward backend as a program of its own.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "backend/RewardBackend.h"
+#include "engine/log/Log.h"
+
+namespace {
+
+constexpr const char* kConfigHelp = R"(
+The --config file is JSON. The shared keys use the member names of the game's settings record ZTConfig and
+must equal the game's:
+  appKey           application key (user part of the strategy service's Basic credential)
+  appToken         application secret (password part; source of the strategy DES key and signature)
+  PPPPP            AES key of the account and game-reward services: 16, 24 or 32 characters
+  VVVVV            AES IV of the same services: 16 characters
+  strategyKeySalt  salt mixed into the strategy DES key
+Optional sections, with their defaults:
+  "envelopes":       {"minAmount": 0.05, "maxAmount": 0.30, "normalInterval": 60, "unclaimedInterval": 30,
+                      "requireVideo": true}
+  "withdrawOptions": [{"id": "paypal-1", "type": 8, "amount": 1, "paymentType": "PayPal", "assetType": "USD",
+                       "symbol": "$", "coinAmount": 1, "times": 1}, ...]   (type 8 pays cash; times 1: once)
+  "withdrawals":     {"settleDelaySeconds": 60, "failedAccounts": []}      (listed accounts fail, refunded)
+  "strategies":      [{"business_code": "insstrategy", "source": "met", "channels": ["*"], "version_id": "1",
+                       "variables": [{"var_key": "insstrategy", "var_value": "{\"begin\":2,...}"}]}, ...]
+A sample lives in assets/backend/sample-config.json. Keys are never logged.)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"mosaic-backend: the account, game-reward and strategy services on one port"};
+  cli.footer(kConfigHelp);
+  std::string host = "127.0.0.1";
+  int port = 8080;
+  std::string database = "mosaic-backend.db";
+  std::string configFile;
+  cli.add_option("--host", host, "address to listen on")->capture_default_str();
+  cli.add_option("--port", port, "port to listen on (0: a free one)")->capture_default_str()->check(CLI::Range(0, 65535));
+  cli.add_option("--db", database, "SQLite database file (\":memory:\" keeps nothing)")->capture_default_str();
+  cli.add_option("--config", configFile, "JSON config with the shared keys")->required()->check(CLI::ExistingFile);
+  CLI11_PARSE(cli, argc, argv);
+
+  std::string error;
+  auto config = BackendConfig::Load(configFile, error);
+  if (!config) {
+    std::fprintf(stderr, "mosaic-backend: %s\n", error.c_str());
+    return 2;
+  }
+  RewardBackend backend(std::move(*config), database == ":memory:" ? std::filesystem::path() : std::filesystem::path(database));
+
+  // Signals are taken by a thread of their own, which stops the server cleanly.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread stopper([&] {
+    int received = 0;
+    sigwait(&signals, &received);
+    engine::log::Info("backend: stopping");
+    backend.Stop();
+  });
+  const bool served = backend.Listen(host, port);
+  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
+  return served ? 0 : 1;
+}

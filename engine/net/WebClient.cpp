@@ -1,0 +1,142 @@
+#include "engine/net/WebClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+struct WebClient::Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::shared_ptr<WebOperation> operation = std::make_shared<WebOperation>();
+  Completion onDone;
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+};
+
+namespace {
+
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+WebClient::WebClient() {
+  GlobalInitOnce();
+  m_multi = curl_multi_init();
+  if (!m_multi) log::Error("web requests are unavailable: the transfer engine cannot be created");
+}
+
+WebClient::~WebClient() {
+  for (auto& transfer : m_transfers) curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+  m_transfers.clear();
+  if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+WebClient& WebClient::Of(App& app) {
+  if (auto* client = app.GetSubsystem<WebClient>()) return *client;
+  return app.AddSubsystem(std::make_unique<WebClient>());
+}
+
+std::shared_ptr<const WebOperation> WebClient::Send(WebRequest request, Completion onDone) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->onDone = std::move(onDone);
+  std::shared_ptr<const WebOperation> handle = transfer->operation;
+  transfer->easy = curl_easy_init();
+  CURL* easy = transfer->easy;
+  if (!m_multi || !easy) {
+    transfer->operation->m_response.error = "the transfer engine is unavailable";
+    m_failedToStart.push_back(std::move(transfer));
+    return handle;
+  }
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.0f, request.timeoutSeconds) * 1000.0f));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->operation->m_response.body);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  if (!m_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, m_caFile.c_str());
+
+  if (request.method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else {
+    if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+  }
+
+  for (const auto& [name, value] : request.headers) {
+    // "Name;" is how an empty value is sent; "Name:" alone would drop the header.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+  }
+  // No "100-continue" round trip before a body.
+  transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+  if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
+    transfer->operation->m_response.error = "the request cannot be started";
+    m_failedToStart.push_back(std::move(transfer));
+    return handle;
+  }
+  m_transfers.push_back(std::move(transfer));
+  return handle;
+}
+
+void WebClient::Finish(Transfer& transfer, long curlCode) {
+  WebResponse& response = transfer.operation->m_response;
+  if (curlCode != CURLE_OK) {
+    response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    response.status = 0;
+    response.body.clear();
+  } else {
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+  }
+  transfer.operation->m_done = true;
+}
+
+void WebClient::BeginFrame() {
+  std::vector<std::unique_ptr<Transfer>> finished = std::move(m_failedToStart);
+  m_failedToStart.clear();
+  for (auto& transfer : finished) transfer->operation->m_done = true;
+
+  if (!m_transfers.empty()) {
+    auto* multi = static_cast<CURLM*>(m_multi);
+    int running = 0;
+    curl_multi_poll(multi, nullptr, 0, 0, nullptr);
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      auto it = std::find_if(m_transfers.begin(), m_transfers.end(),
+                             [&](const auto& t) { return t->easy == message->easy_handle; });
+      if (it == m_transfers.end()) continue;
+      Finish(**it, message->data.result);
+      curl_multi_remove_handle(multi, (*it)->easy);
+      finished.push_back(std::move(*it));
+      m_transfers.erase(it);
+    }
+  }
+  // Completions last: they may start new requests.
+  for (auto& transfer : finished)
+    if (transfer->onDone) transfer->onDone(transfer->operation->m_response);
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// One HTTP request and its outcome.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct WebRequest {
+  std::string url;
+  std::string method = "GET";
+  // Sent in this order.
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  float timeoutSeconds = 10.0f;
+};
+
+struct WebResponse {
+  long status = 0;     // HTTP status; 0 when no answer arrived
+  std::string body;    // collected in memory
+  std::string error;   // transport failure (no connection, time-out, TLS); empty when an answer arrived
+  bool transportFailed() const { return !error.empty(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "rewardsdk/net/RequestFlight.h"
+
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include "engine/app/App.h"
+#include "engine/log/Log.h"
+#include "engine/net/WebClient.h"
+#include "rewardsdk/net/CredentialMask.h"
+#include "rewardsdk/net/DeviceUtil.h"
+#include "rewardsdk/net/StrategyNet.h"
+#include "rewardsdk/net/StringCategory.h"
+#include "rewardsdk/net/VornNet.h"
+#include "rewardsdk/net/ZTConfig.h"
+
+namespace {
+
+std::string RandomRid() {
+  thread_local std::mt19937 engine{std::random_device{}()};
+  std::uniform_int_distribution<int> draw(0, 999998);
+  return StringCategory::MD5(DeviceUtil::DeviceUniqueIdentifier() + std::to_string(draw(engine)));
+}
+
+void SetHeader(std::vector<std::pair<std::string, std::string>>& headers, const std::string& name,
+               const std::string& value) {
+  for (auto& [key, existing] : headers)
+    if (key == name) {
+      existing = value;
+      return;
+    }
+  headers.emplace_back(name, value);
+}
+
+}  // namespace
+
+RequestFlight::RequestFlight(IZTRequest& client, QualityReportDelegate* reports, std::string api, std::string method,
+                             float timeoutSeconds)
+    : m_client(client),
+      m_reports(reports),
+      m_api(std::move(api)),
+      m_method(std::move(method)),
+      m_timeoutSeconds(timeoutSeconds) {}
+
+void RequestFlight::Send(const std::optional<std::string>& plain, const TextMap& headerDict,
+                         const std::string& platform) {
+  const std::string base = m_client.GetUrl();
+  m_report["url_adress"] = base + m_api;
+  engine::WebRequest request;
+  request.url = base + m_api;
+  request.method = m_method;
+  request.timeoutSeconds = m_timeoutSeconds;
+  std::string sign;
+  if (plain) {
+    sign = StringCategory::MD5(*plain);
+    if (m_method == "GET") {
+      const auto enciphered = m_client.Encrypt(*plain);
+      const auto urlSafe = enciphered ? StringCategory::URLSafe(*enciphered) : std::nullopt;
+      if (urlSafe) request.url += *urlSafe;
+      else m_buildError = "the query cannot be enciphered";
+      engine::log::Info("请求:{}", request.url);
+    } else {
+      engine::log::Info("请求:{}  body:{}", request.url, CredentialMask::Blank(*plain));
+      if (auto enciphered = m_client.Encrypt(*plain)) request.body = std::move(*enciphered);
+      else m_buildError = "the body cannot be enciphered";
+    }
+  }
+  if (base.empty()) m_buildError = "the service has no base URL";
+
+  for (const auto& [name, value] : headerDict) request.headers.emplace_back(name, value);
+  bool ownAuthorization = false;
+  for (const auto& [name, value] : headerDict) ownAuthorization |= name == "Authorization" && !value.empty();
+  if (!ownAuthorization) SetHeader(request.headers, "Authorization", VornNet::token);
+  request.headers.emplace_back("platform", platform);
+  request.headers.emplace_back("rid", RandomRid());
+  request.headers.emplace_back("odid", StrategyNet::ODID);
+  request.headers.emplace_back("sign", sign);
+
+  m_startTime = TimeStamp();
+  engine::App* app = engine::App::Current();
+  if (m_buildError.empty() && !app) m_buildError = "no app runs the frame loop";
+  if (!m_buildError.empty()) {
+    engine::log::Error("request {} not sent: {}", m_api, m_buildError);
+    return;
+  }
+  engine::WebClient& web = engine::WebClient::Of(*app);
+  if (const ZTConfig* config = ZTConfig::Instance(); config && !config->caFile.empty()) web.SetCaFile(config->caFile);
+  m_operation = web.Send(std::move(request));
+}
+
+bool RequestFlight::isDone() const { return !m_buildError.empty() || (m_operation && m_operation->isDone()); }
+
+RequestFlight::Answer RequestFlight::Read(bool hasCallback) {
+  m_report["response_time"] = std::to_string(TimeStamp() - m_startTime);
+  Answer answer;
+  if (!m_buildError.empty()) {
+    Fail(answer, m_buildError, 0, std::string());
+    return answer;
+  }
+  const engine::WebResponse& response = m_operation->response();
+  if (response.status >= 400 || response.transportFailed()) {
+    std::string text = response.body;
+    if (!text.empty() && StringCategory::IsBase64String(text))
+      if (auto deciphered = m_client.Decrypt(text)) text = std::move(*deciphered);
+    Fail(answer, response.error, static_cast<std::int32_t>(response.status), std::move(text));
+    return answer;
+  }
+  if (!hasCallback) {
+    answer.outcome = Outcome::Unread;
+    return answer;
+  }
+  answer.code = static_cast<std::int32_t>(response.status);
+  auto plain = m_client.Decrypt(response.body);
+  if (!plain) {
+    engine::log::Error("<color=red>服务器报错=>{}:the answer cannot be deciphered</color>", m_api);
+    engine::log::Error("<color=red>报错详情:{}</color>", CredentialMask::Blank(response.body));
+    answer.msg = response.body;
+    m_report["response_code"] = std::to_string(answer.code);
+    m_report["status_result"] = "0";
+    m_report["status_msg"] = answer.msg;
+    return answer;
+  }
+  answer.outcome = Outcome::Readable;
+  answer.plain = std::move(*plain);
+  return answer;
+}
+
+void RequestFlight::Fail(Answer& answer, const std::string& transportError, std::int32_t status, std::string text) {
+  engine::log::Info("<color=red>服务器报错=>{}:{}</color>", m_api, transportError);
+  engine::log::Info("<color=red>报错详情:{}</color>", CredentialMask::Blank(text));
+  answer.outcome = Outcome::Failure;
+  answer.code = status;
+  answer.msg = std::move(text);
+  m_report["response_code"] = std::to_string(status);
+  m_report["status_result"] = "0";
+  m_report["status_msg"] = answer.msg;
+}
+
+void RequestFlight::ParseFailed(const std::string& reason, Answer& answer) {
+  engine::log::Error("<color=red>服务器报错=>{}:the answer is not the expected JSON ({})</color>", m_api, reason);
+  engine::log::Error("<color=red>报错详情:{}</color>", CredentialMask::Blank(answer.plain));
+  answer.outcome = Outcome::Failure;
+  answer.msg = std::move(answer.plain);
+  answer.plain.clear();
+  m_report["response_code"] = std::to_string(answer.code);
+  m_report["status_result"] = "0";
+  m_report["status_msg"] = answer.msg;
+}
+
+void RequestFlight::LogEnvelope(std::int32_t code, const std::string& plain) {
+  if (code != 0) engine::log::Info("<color=red>服务器报错=>:{}</color>", CredentialMask::Blank(plain));
+  else engine::log::Info("返回:{}", CredentialMask::Blank(plain));
+}
+
+void RequestFlight::ReportEnvelope(std::int32_t code, const std::string& msg) {
+  m_report["status_result"] = code == 0 ? "1" : "0";
+  if (code != 0) m_report["status_msg"] = msg;
+  m_report["response_code"] = std::to_string(code);
+}
+
+void RequestFlight::Finish() {
+  if (m_reports) m_reports->OnReportCreated(m_report);
+}
+
+std::int64_t RequestFlight::TimeStamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  return sinceEpoch + static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "rewardsdk/net/records/DeviceInfo.h"
+
+// Supplier of the device facts for the account service.
+class VornNetDelegate {
+ public:
+  virtual ~VornNetDelegate() = default;
+  virtual DeviceInfo GetDeviceInfo() = 0;
+};

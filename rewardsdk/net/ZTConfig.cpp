@@ -1,0 +1,50 @@
+#include "rewardsdk/net/ZTConfig.h"
+
+#include <optional>
+
+#include "engine/app/App.h"
+#include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
+#include "rewardsdk/net/WireJson.h"
+#include "rewardsdk/net/ZTEmbeddedBackend.h"
+
+namespace {
+
+std::optional<ZTConfig> s_instance;
+bool s_loaded = false;
+
+}  // namespace
+
+const ZTConfig* ZTConfig::Instance() {
+  if (!s_loaded) {
+    s_loaded = true;
+    if (auto json = engine::Resources::LoadJson("ZTConfig")) {
+      ZTConfig config;
+      std::string error;
+      if (!WireJson::FromJson(*json, config, &error)) {
+        engine::log::Error("settings record ZTConfig is malformed: {}", error);
+      } else {
+        if (config.UsesEmbeddedBackend()) {
+          const engine::App* app = engine::App::Current();
+          ZTEmbeddedBackend::FillKeys(config, app ? app->config().dataDir : std::filesystem::path());
+        }
+        s_instance = std::move(config);
+      }
+    }
+  }
+  return s_instance ? &*s_instance : nullptr;
+}
+
+void ZTConfig::Use(ZTConfig config) {
+  s_instance = std::move(config);
+  s_loaded = true;
+}
+
+void ZTConfig::Reset() {
+  s_instance.reset();
+  s_loaded = false;
+}
+
+bool ZTConfig::UsesEmbeddedBackend() const {
+  return vornUrl == kEmbedded || gameUrl == kEmbedded || strategyUrl == kEmbedded;
+}

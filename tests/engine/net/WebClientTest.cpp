@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "engine/net/WebClient.h"
+#include "tests/engine/net/NetTestSupport.h"
+
+namespace {
+
+using nettest::LoopbackServer;
+using nettest::RunFramesUntil;
+
+class WebClientTest : public ::testing::Test {
+ protected:
+  LoopbackServer server;  // outlives the app, whose client closes its connections first
+  engine::App app{engine::AppConfig{}};
+  engine::WebClient& client = engine::WebClient::Of(app);
+
+  engine::WebResponse SendAndWait(engine::WebRequest request) {
+    engine::WebResponse result;
+    bool done = false;
+    client.Send(std::move(request), [&](const engine::WebResponse& r) {
+      result = r;
+      done = true;
+    });
+    EXPECT_TRUE(RunFramesUntil(app, [&] { return done; }));
+    return result;
+  }
+};
+
+TEST_F(WebClientTest, SendsMethodHeadersAndBodyAndCollectsTheAnswer) {
+  std::string seen;
+  server.server().Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+    seen = req.method + " " + req.body + " sign=[" + req.get_header_value("sign") + "] x=" +
+           req.get_header_value("X-Name");
+    res.status = 201;
+    res.set_content("answer", "text/plain");
+  });
+  server.Start();
+  engine::WebRequest request;
+  request.url = server.Url() + "/echo";
+  request.method = "POST";
+  request.headers = {{"X-Name", "value"}, {"sign", ""}};
+  request.body = "payload";
+  const engine::WebResponse response = SendAndWait(request);
+  EXPECT_FALSE(response.transportFailed()) << response.error;
+  EXPECT_EQ(response.status, 201);
+  EXPECT_EQ(response.body, "answer");
+  EXPECT_EQ(seen, "POST payload sign=[] x=value");
+}
+
+TEST_F(WebClientTest, CompletesOnlyInsideTheFrameLoopOnTheMainThread) {
+  server.server().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server.Start();
+  const auto mainThread = std::this_thread::get_id();
+  int calls = 0;
+  bool onMainThread = false;
+  auto operation = client.Send(nettest::GetRequest(server.Url() + "/"), [&](const engine::WebResponse&) {
+    ++calls;
+    onMainThread = std::this_thread::get_id() == mainThread;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(operation->isDone());
+  ASSERT_TRUE(RunFramesUntil(app, [&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(onMainThread);
+  EXPECT_TRUE(operation->isDone());
+  EXPECT_EQ(operation->response().body, "ok");
+  EXPECT_EQ(client.inFlight(), 0);
+}
+
+TEST_F(WebClientTest, FailuresBelowAndAboveHttp) {
+  server.server().Get("/500", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("boom", "text/plain");
+  });
+  server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    server.Hold();
+    res.set_content("late", "text/plain");
+  });
+  server.Start();
+  struct Case {
+    std::string url;
+    float timeout;
+    long status;
+    bool transportFailed;
+    std::string body;
+  };
+  const Case cases[] = {
+      {server.Url() + "/500", 10.0f, 500, false, "boom"},
+      {server.Url() + "/slow", 0.2f, 0, true, ""},
+      {"http://127.0.0.1:" + std::to_string(nettest::ClosedPort()) + "/", 10.0f, 0, true, ""},
+      {"ftp://127.0.0.1/", 10.0f, 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    engine::WebRequest request;
+    request.url = c.url;
+    request.timeoutSeconds = c.timeout;
+    const engine::WebResponse response = SendAndWait(request);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.transportFailed(), c.transportFailed) << response.error;
+    EXPECT_EQ(response.body, c.body);
+  }
+}
+
+TEST_F(WebClientTest, ACompletionMayStartTheNextRequest) {
+  int hits = 0;
+  server.server().Get("/n", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::to_string(++hits), "text/plain");
+  });
+  server.Start();
+  std::string second;
+  client.Send(nettest::GetRequest(server.Url() + "/n"), [&](const engine::WebResponse&) {
+    client.Send(nettest::GetRequest(server.Url() + "/n"), [&](const engine::WebResponse& r) { second = r.body; });
+  });
+  ASSERT_TRUE(RunFramesUntil(app, [&] { return !second.empty(); }));
+  EXPECT_EQ(second, "2");
+}
+
+TEST(WebClientHttpsTest, ChecksCertificatesAgainstTheSystemStoreOrTheGivenCaFile) {
+  nettest::TempFolder folder;
+  nettest::TestCertificate certificate(folder.path());
+  LoopbackServer server(std::make_unique<httplib::SSLServer>(certificate.certFile.c_str(), certificate.keyFile.c_str()));
+  server.server().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+  server.Start();
+
+  engine::App app{engine::AppConfig{}};
+  engine::WebClient& client = engine::WebClient::Of(app);
+  auto send = [&] {
+    engine::WebResponse result;
+    bool done = false;
+    client.Send(nettest::GetRequest(server.Url("https") + "/"), [&](const engine::WebResponse& r) {
+      result = r;
+      done = true;
+    });
+    EXPECT_TRUE(RunFramesUntil(app, [&] { return done; }));
+    return result;
+  };
+  const engine::WebResponse untrusted = send();
+  EXPECT_TRUE(untrusted.transportFailed());
+  client.SetCaFile(certificate.certFile);
+  const engine::WebResponse trusted = send();
+  EXPECT_FALSE(trusted.transportFailed()) << trusted.error;
+  EXPECT_EQ(trusted.body, "secure");
+}
+
+}  // namespace
