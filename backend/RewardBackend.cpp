@@ -33,6 +33,7 @@ bool RewardBackend::Prepare(const std::string& host, int port) {
   m_game->Register(*m_server, m_mutex);
   m_strategy->Register(*m_server, m_mutex);
   m_server->set_keep_alive_timeout(2);
+  m_server->set_tcp_nodelay(true);
   m_server->set_payload_max_length(1 << 20);
   m_server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     engine::log::Debug("backend: {} {} -> {}", req.method, req.path, res.status);

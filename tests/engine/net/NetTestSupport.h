@@ -44,6 +44,7 @@ class LoopbackServer {
       : m_server(std::move(server)) {
     // An idle kept-alive connection would hold stop() for the whole keep-alive time.
     m_server->set_keep_alive_timeout(1);
+    m_server->set_tcp_nodelay(true);
     m_port = m_server->bind_to_any_port("127.0.0.1");
   }
   ~LoopbackServer() {

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "rewardsdk/net/AESUtil.h"
+#include "rewardsdk/net/StringCategory.h"
+#include "rewardsdk/net/records/LoginResponse.h"
+#include "tests/rewardsdk/net/SdkHarness.h"
+
+namespace {
+
+using sdktest::SdkHarness;
+
+std::string Encipher(const std::string& plain) {
+  return *AESUtil::Encrypt(plain, "0123456789abcdef", "fedcba9876543210");
+}
+std::string Decipher(const std::string& text) {
+  return AESUtil::Decrypt(text, "0123456789abcdef", "fedcba9876543210").value_or("<not ciphertext>");
+}
+
+struct Outcome {
+  bool called = false;
+  bool success = false;
+  BaseResponse record;
+};
+
+class PipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZTConfig::Use(sdktest::TestConfig(server.Url()));
+    sdk.CreateClients();
+  }
+  template <class Client>
+  Outcome Post(Client* client, const std::string& api) {
+    Outcome outcome;
+    BaseRequest record;
+    client->template StartRequest<BaseResponse>(record, api, [&](bool success, BaseResponse& response) {
+      outcome = {true, success, response};
+    });
+    EXPECT_TRUE(sdk.RunUntil([&] { return outcome.called; }));
+    return outcome;
+  }
+
+  nettest::LoopbackServer server;
+  SdkHarness sdk;
+};
+
+TEST_F(PipelineTest, GetSendsTheEncipheredPlainQueryAndSignsIt) {
+  std::string cdata;
+  std::string sign;
+  server.server().Get("/q", [&](const httplib::Request& req, httplib::Response& res) {
+    cdata = req.get_param_value("cdata");
+    sign = req.get_header_value("sign");
+    res.set_content(Encipher(R"({"code":0,"msg":"ok"})"), "text/plain");
+  });
+  server.Start();
+  BaseRequest record;
+  record.random = "31337";
+  bool success = false;
+  sdk.vorn->StartRequest<BaseResponse>(record, "/q?cdata=", [&](bool ok, BaseResponse&) { success = ok; }, "GET");
+  ASSERT_TRUE(sdk.RunUntil([&] { return success; }));
+  EXPECT_EQ(Decipher(*StringCategory::FromURLSafe(cdata)), "random=31337&");
+  EXPECT_EQ(cdata.find('='), std::string::npos);
+  EXPECT_EQ(sign, StringCategory::MD5("random=31337&"));
+  ASSERT_EQ(sdk.reports.reports.size(), 1u);
+  const auto& report = sdk.reports.reports[0];
+  EXPECT_EQ(report.at("url_adress"), server.Url() + "/q?cdata=");
+  EXPECT_EQ(report.at("status_result"), "1");
+  EXPECT_EQ(report.at("response_code"), "0");
+  EXPECT_TRUE(report.count("response_time"));
+}
+
+TEST_F(PipelineTest, PostSendsTheEncipheredJsonAndSignsThePlainText) {
+  std::string body;
+  std::string sign;
+  server.server().Post("/p", [&](const httplib::Request& req, httplib::Response& res) {
+    body = Decipher(req.body);
+    sign = req.get_header_value("sign");
+    res.set_content(R"({"code":0})", "application/json");  // plain JSON is accepted by the account service
+  });
+  server.Start();
+  const Outcome outcome = Post(sdk.vorn, "/p");
+  EXPECT_TRUE(outcome.success);
+  EXPECT_EQ(body.rfind(R"({"random":")", 0), 0u) << body;
+  EXPECT_EQ(sign, StringCategory::MD5(body));
+}
+
+TEST_F(PipelineTest, PushTokenGoesOutVerbatimButPercentEncodedWithoutBodyOrSignature) {
+  std::string token;
+  bool hasInjected = true;
+  std::string sign = "unset";
+  std::string target;
+  bool hit = false;
+  server.server().Get("/api/v1/fb/flash", [&](const httplib::Request& req, httplib::Response& res) {
+    token = req.get_param_value("gfbtoken");
+    hasInjected = req.has_param("admin");
+    sign = req.get_header_value("sign");
+    target = req.target;
+    hit = true;
+    res.set_content(Encipher(R"({"code":0})"), "text/plain");
+  });
+  server.Start();
+  sdk.vorn->UpdateFirebaseToken("tok:1&admin=1");
+  ASSERT_TRUE(sdk.RunUntil([&] { return hit && !sdk.reports.reports.empty(); }));
+  EXPECT_EQ(target, "/api/v1/fb/flash?gfbtoken=tok%3A1%26admin%3D1&tmp=");
+  EXPECT_EQ(token, "tok:1&admin=1");
+  EXPECT_FALSE(hasInjected);
+  EXPECT_EQ(sign, "");
+  // Nobody waits for the answer: it is neither deciphered nor parsed.
+  const auto& report = sdk.reports.reports[0];
+  EXPECT_EQ(report.size(), 2u);
+  EXPECT_TRUE(report.count("url_adress") && report.count("response_time"));
+}
+
+struct FailureCase {
+  const char* name;
+  int status;
+  std::string body;
+  bool gameClient;  // GameNet deciphers every answer; VornNet accepts plain JSON
+  int expectedCode;
+  std::string expectedMsg;
+};
+
+TEST_F(PipelineTest, EveryFailureReachesTheCallback) {
+  const std::string deciphered = R"({"code":7,"msg":"server broke"})";
+  const FailureCase cases[] = {
+      {"http 500, empty body", 500, "", false, 500, ""},
+      {"http 500, Base64 body", 500, Encipher(deciphered), false, 500, deciphered},
+      {"envelope code 5", 200, Encipher(R"({"code":5,"msg":"no","data":null})"), false, 5, "no"},
+      {"not Base64, game service", 200, "<html>proxy</html>", true, 200, "<html>proxy</html>"},
+      {"JSON that does not parse", 200, Encipher("{\"code\":0,"), false, 200, "{\"code\":0,"},
+      {"plain text, account service", 200, "oops, no JSON", false, 200, "oops, no JSON"},
+      {"wrong member kind", 200, Encipher(R"({"code":"zero"})"), true, 200, R"({"code":"zero"})"},
+  };
+  int next = 0;
+  server.server().Post(R"(/case/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+    const FailureCase& c = cases[std::stoi(req.matches[1])];
+    res.status = c.status;
+    res.set_content(c.body, "text/plain");
+  });
+  server.Start();
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sdk.reports.reports.clear();
+    const std::string api = "/case/" + std::to_string(next++);
+    const Outcome outcome = c.gameClient ? Post(sdk.game, api) : Post(sdk.vorn, api);
+    EXPECT_TRUE(outcome.called);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.record.code, c.expectedCode);
+    EXPECT_EQ(outcome.record.msg, c.expectedMsg);
+    ASSERT_EQ(sdk.reports.reports.size(), 1u);
+    EXPECT_EQ(sdk.reports.reports[0].at("status_result"), "0");
+    EXPECT_EQ(sdk.reports.reports[0].at("response_code"), std::to_string(c.expectedCode));
+    EXPECT_EQ(sdk.reports.reports[0].at("status_msg"), c.expectedMsg);
+  }
+}
+
+TEST_F(PipelineTest, TransportFailuresGiveCodeZero) {
+  server.server().Post("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    server.Hold();
+    res.set_content("late", "text/plain");
+  });
+  server.Start();
+  sdk.vorn->timeoutSeconds = 0.3f;
+  const Outcome timedOut = Post(sdk.vorn, "/slow");
+  EXPECT_TRUE(timedOut.called);
+  EXPECT_FALSE(timedOut.success);
+  EXPECT_EQ(timedOut.record.code, 0);
+
+  ZTConfig::Use(sdktest::TestConfig("http://127.0.0.1:" + std::to_string(nettest::ClosedPort())));
+  const Outcome refused = Post(sdk.vorn, "/anything");
+  EXPECT_TRUE(refused.called);
+  EXPECT_FALSE(refused.success);
+  EXPECT_EQ(refused.record.code, 0);
+  EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "0");
+}
+
+TEST_F(PipelineTest, KeysThatCannotEncipherStillEndInTheCallback) {
+  server.Start();
+  ZTConfig broken = sdktest::TestConfig(server.Url());
+  broken.PPPPP = "short";
+  ZTConfig::Use(broken);
+  const Outcome outcome = Post(sdk.vorn, "/never");
+  EXPECT_TRUE(outcome.called);
+  EXPECT_FALSE(outcome.success);
+  EXPECT_EQ(outcome.record.code, 0);
+}
+
+TEST_F(PipelineTest, LoggedAnswersAndRequestsShowNoCredentials) {
+  server.server().Post("/login", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(Encipher(R"({"code":0,"data":{"token":"SECRET-TOKEN","uk":"u","userInfo":{"uid":"1"}}})"),
+                    "text/plain");
+  });
+  server.Start();
+  sdktest::LogRecorder log;
+  bool done = false;
+  sdk.vorn->StartRequest<LoginResponse>(BaseRequest{}, "/login", [&](bool, LoginResponse& r) {
+    done = true;
+    EXPECT_EQ(r.data->token, "SECRET-TOKEN");
+  });
+  ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
+  EXPECT_TRUE(log.Contains(R"(返回:{"code":0,"data":{"token":"","uk":"u")"));
+  EXPECT_FALSE(log.Contains("SECRET-TOKEN"));
+
+  sdk.strategy->FetchStrategy("insstrategy", std::nullopt, {});
+  EXPECT_TRUE(log.Contains(R"("app_secret":"")"));
+  EXPECT_FALSE(log.Contains("test-secret-0123"));
+}
+
+// Reads one raw request so the order of its header lines can be checked.
+class RawServer {
+ public:
+  RawServer() {
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::listen(m_fd, 1);
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+      const int client = ::accept(m_fd, nullptr, nullptr);
+      char buffer[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::read(client, buffer, sizeof buffer);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+      }
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n{\"code\":0}";
+      ::write(client, answer.data(), answer.size());
+      ::close(client);
+    });
+  }
+  ~RawServer() {
+    m_thread.join();
+    ::close(m_fd);
+  }
+  int port = 0;
+  std::string request;
+
+ private:
+  int m_fd = -1;
+  std::thread m_thread;
+};
+
+TEST(PipelineHeaderTest, HeadersGoOutInTheirOrder) {
+  RawServer raw;
+  SdkHarness sdk;
+  ZTConfig::Use(sdktest::TestConfig("http://127.0.0.1:" + std::to_string(raw.port)));
+  sdk.CreateClients();
+  VornNet::token = "T0K";
+  StrategyNet::ODID = "device-9";
+  bool done = false;
+  sdk.vorn->StartRequest<BaseResponse>(BaseRequest{}, "/h", [&](bool, BaseResponse&) { done = true; });
+  ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
+  std::vector<std::string> names;
+  std::string rid;
+  size_t start = raw.request.find("\r\n") + 2;
+  while (start < raw.request.size()) {
+    const size_t end = raw.request.find("\r\n", start);
+    const std::string line = raw.request.substr(start, end - start);
+    if (line.empty()) break;
+    const std::string name = line.substr(0, line.find(':'));
+    if (name == "rid") rid = line.substr(5);
+    if (name != "Host" && name != "Accept" && name != "Content-Length") names.push_back(name);
+    start = end + 2;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Content-Type", "productversionname", "productversioncode", "idfa",
+                                             "Authorization", "platform", "rid", "odid", "sign"}));
+  EXPECT_NE(raw.request.find("Authorization: T0K\r\n"), std::string::npos);
+  EXPECT_NE(raw.request.find("odid: device-9\r\n"), std::string::npos);
+  EXPECT_NE(raw.request.find("platform: 1\r\n"), std::string::npos);
+  EXPECT_EQ(rid.size(), 32u);
+}
+
+}  // namespace
