@@ -6,6 +6,8 @@
 #include "app/AutoplayBot.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
+#include "engine/core/GameObject.h"
+#include "game/Cube.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 
@@ -40,6 +42,10 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
     if (game->GetStatus() != GameStatus::LevelPassed) {
       const int left = game->totalCubeCount() - game->collectCubeCount();
       engine::log::Error("autoplay: level {} not finished within {} s, {} cubes left", level, capSeconds, left);
+      for (Cube* cube : LevelManager::Instance()->GetLevelGenerator()->GetUnFillCubeList()) {
+        const engine::Vec3 p = cube->transform().position();
+        engine::log::Debug("autoplay: left over cube at ({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);
+      }
       played.push_back({{"level", level}, {"cubes", cubes}, {"sim_seconds", seconds}, {"passed", false},
                         {"cubes_left", left}});
       failed = true;

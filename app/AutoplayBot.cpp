@@ -24,6 +24,8 @@ constexpr double kRestSeconds = 6.0;     // and that cube is left alone this lon
 constexpr float kSweepCarrot = 1.6f;     // how far ahead of the collector its target runs
 constexpr float kPushCarrot = 0.9f;
 constexpr float kApproachCarrot = 2.5f;
+constexpr float kLaneWidth = 0.5f;
+constexpr int kLanesWhileMoreThan = 24;
 
 
 engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -70,6 +72,62 @@ void AutoplayBot::PlanSweep() {
   m_sweep.push_back(tower - engine::Vec3(0, 0, 1.0f));
 }
 
+bool AutoplayBot::PlanLanes() {
+  m_sweep.clear();
+  m_sweepIndex = 0;
+  LevelGenerator* generator = LevelManager::Instance()->GetLevelGenerator();
+  std::vector<engine::Vec3> grooves;
+  for (CubeGroove* groove : generator->GetUnFillRooveList())
+    if (!groove->IsFilled()) grooves.push_back(Flat(groove->GetCenterPosition()));
+  std::vector<engine::Vec3> cubes;
+  for (Cube* cube : generator->GetUnFillCubeList())
+    if (cube->IsNotBeFilled()) cubes.push_back(Flat(cube->transform().position()));
+  if (grooves.empty() || cubes.empty()) return false;
+  float minX = std::numeric_limits<float>::max(), maxX = -minX;
+  for (const auto& g : grooves) {
+    minX = std::min(minX, g.x);
+    maxX = std::max(maxX, g.x);
+  }
+  // Lanes start over the near rim, behind the cubes lying against it.
+  const float bottom = layout.minZ - 0.15f;
+  auto lowestEmpty = [&](float x) {
+    float top = std::numeric_limits<float>::max();
+    for (const auto& g : grooves)
+      if (std::abs(g.x - x) < kLaneWidth * 0.75f) top = std::min(top, g.z);
+    return top;
+  };
+  // Cubes pushed out to the sides go up slanting lanes that end in the picture's outer columns.
+  for (int side : {-1, 1}) {
+    const float edge = side < 0 ? minX : maxX;
+    const float wall = side < 0 ? layout.minX + 0.3f : layout.maxX - 0.3f;
+    const float top = lowestEmpty(edge);
+    if (top == std::numeric_limits<float>::max()) continue;
+    for (float x = edge + static_cast<float>(side) * 0.6f; (wall - x) * static_cast<float>(side) >= 0.0f;
+         x += static_cast<float>(side) * kLaneWidth) {
+      const bool cubesThere = std::any_of(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) {
+        return std::abs(c.x - x) < kLaneWidth && c.z < top + 1.0f;
+      });
+      if (!cubesThere) continue;
+      m_sweep.push_back({x, 0, bottom});
+      m_sweep.push_back({edge - static_cast<float>(side) * 0.2f, 0, top + 0.15f});
+      m_sweep.push_back({edge, 0, top - 0.6f});
+    }
+  }
+  for (float x = minX; x <= maxX + 1e-3f; x += kLaneWidth) {
+    // The lane ends just inside its lowest empty groove; it pays only with cubes below that.
+    const float top = lowestEmpty(x);
+    if (top == std::numeric_limits<float>::max()) continue;
+    const bool cubesBelow = std::any_of(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) {
+      return std::abs(c.x - x) < kLaneWidth && c.z < top;
+    });
+    if (!cubesBelow) continue;
+    m_sweep.push_back({x, 0, bottom});
+    m_sweep.push_back({x, 0, top + 0.15f});
+    m_sweep.push_back({x, 0, top - 0.6f});
+  }
+  return !m_sweep.empty();
+}
+
 std::optional<AutoplayBot::Job> AutoplayBot::PickJob(const engine::Vec3& collector) {
   LevelGenerator* generator = LevelManager::Instance()->GetLevelGenerator();
   if (!generator) return std::nullopt;
@@ -107,6 +165,17 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
   if (m_sweepIndex < m_sweep.size()) {
     if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex])) - here) < kArrive * 2) ++m_sweepIndex;
     if (m_sweepIndex < m_sweep.size()) return Carrot(here, m_sweep[m_sweepIndex], kSweepCarrot);
+    // Lanes again while they still fill grooves: on a big level most cubes land that way.
+    GameManager* game = GameManager::Instance();
+    const int collected = game->collectCubeCount();
+    const int left = game->totalCubeCount() - collected;
+    const bool paid = m_laneRounds == 0 || collected - m_collectedAtLanes >= std::max(4, left / 8);
+    if (left > kLanesWhileMoreThan && paid && m_laneRounds < 12 && PlanLanes()) {
+      ++m_laneRounds;
+      m_collectedAtLanes = collected;
+      return Carrot(here, m_sweep.front(), kSweepCarrot);
+    }
+    m_sweep.clear();
   }
   const double now = engine::Time::time();
   if (m_job && (!m_job->cube || !m_job->cube->IsNotBeFilled() || !m_job->groove || m_job->groove->IsFilled()))
@@ -156,6 +225,8 @@ void AutoplayBot::Update() {
     engine::Input::PointerDown(0, m_lastPointer);
     m_holding = true;
     PlanSweep();
+    m_laneRounds = 0;
+    m_collectedAtLanes = 0;
     m_job.reset();
     m_resting.clear();
     return;

@@ -1,8 +1,8 @@
 #pragma once
 // Plays levels through the same input a finger gives: it presses on the collector, then drags the pointer
 // over the screen points of where it wants the collector to go. It never moves a cube itself.
-// First it drives through the tower so it spills over the picture, then it pushes the cubes left one at a
-// time towards the nearest empty groove.
+// First it drives through the tower so it spills over the picture; while many cubes are left it drives up
+// lanes that push the pile into the lowest empty grooves; the last cubes it pushes one at a time.
 #include <optional>
 #include <vector>
 
@@ -31,6 +31,8 @@ class AutoplayBot : public engine::Component {
     bool pushing = false;
   };
   void PlanSweep();
+  // Lanes pushing the pile up into the lowest empty grooves; false when no lane is worth driving.
+  bool PlanLanes();
   engine::Vec3 NextTarget(const engine::Vec3& collector);
   std::optional<Job> PickJob(const engine::Vec3& collector);
   engine::Vec3 Clamp(engine::Vec3 p) const;
@@ -39,6 +41,8 @@ class AutoplayBot : public engine::Component {
   bool m_holding = false;
   std::vector<engine::Vec3> m_sweep;
   size_t m_sweepIndex = 0;
+  int m_collectedAtLanes = 0;
+  int m_laneRounds = 0;
   std::optional<Job> m_job;
   std::vector<std::pair<engine::Ref<Cube>, double>> m_resting;  // cubes to leave alone for a while
   engine::Vec2 m_lastPointer{0.0f};

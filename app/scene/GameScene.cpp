@@ -72,17 +72,38 @@ void BuildGameScene(engine::Scene& scene) {
   const engine::Vec3 middle((board.minX + board.maxX) * 0.5f, 0.0f, (board.minZ + board.maxZ) * 0.5f);
   auto* plane = StaticBox(scene, "Plane", &boardObject->transform(), middle - engine::Vec3(0, 0.1f, 0),
                           {width, 0.2f, depth}, boardLayer, config->m_planeMaterials.front());
-  // Low rims keep the cubes on the board.
+  // The floor goes on under the walls, so nothing pressed into a wall can drop through.
+  StaticBox(scene, "Floor", &boardObject->transform(), middle - engine::Vec3(0, 0.1f, 0), {width + 6, 0.2f, depth + 6},
+            boardLayer, nullptr);
+  // Low rims to look at; the walls that keep the cubes on the board stand taller and unseen, so a cube
+  // knocked hard cannot jump out.
   auto rim = Solid("Materials/Rim", {0.95f, 0.95f, 0.97f, 1});
-  const float h = 0.3f, t = 0.2f;
-  StaticBox(scene, "RimLeft", &boardObject->transform(), {board.minX - t / 2, h / 2, middle.z}, {t, h, depth + 2 * t},
-            boardLayer, rim);
-  StaticBox(scene, "RimRight", &boardObject->transform(), {board.maxX + t / 2, h / 2, middle.z}, {t, h, depth + 2 * t},
-            boardLayer, rim);
-  StaticBox(scene, "RimNear", &boardObject->transform(), {middle.x, h / 2, board.minZ - t / 2}, {width, h, t},
-            boardLayer, rim);
-  StaticBox(scene, "RimFar", &boardObject->transform(), {middle.x, h / 2, board.maxZ + t / 2}, {width, h, t},
-            boardLayer, rim);
+  const float h = 0.3f, t = 0.2f, wall = 1.6f, thick = 1.2f;
+  struct Side {
+    const char* name;
+    engine::Vec3 center;
+    engine::Vec3 size;
+  };
+  const Side sides[] = {
+      {"RimLeft", {board.minX - t / 2, 0, middle.z}, {t, 1, depth + 2 * t}},
+      {"RimRight", {board.maxX + t / 2, 0, middle.z}, {t, 1, depth + 2 * t}},
+      {"RimNear", {middle.x, 0, board.minZ - t / 2}, {width, 1, t}},
+      {"RimFar", {middle.x, 0, board.maxZ + t / 2}, {width, 1, t}},
+  };
+  for (const Side& side : sides) {
+    auto* seen = scene.CreateObject(side.name, &boardObject->transform());
+    seen->transform().SetLocalPosition(side.center + engine::Vec3(0, h / 2, 0));
+    seen->transform().SetLocalScale({side.size.x, h, side.size.z});
+    seen->AddComponent<engine::MeshRenderer>(engine::Mesh::Cube, rim);
+    // Thick, so a cube squeezed against it by the collector is pushed back in, never out.
+    const engine::Vec3 outward = glm::sign(side.center - middle) * engine::Vec3(side.size.x == t, 0, side.size.z == t);
+    auto* solid = scene.CreateObject("Wall", &boardObject->transform());
+    solid->SetLayer(boardLayer);
+    solid->transform().SetLocalPosition(side.center + outward * (thick - t) * 0.5f + engine::Vec3(0, wall / 2, 0));
+    solid->transform().SetLocalScale(engine::Vec3(side.size.x == t ? thick : side.size.x + 2 * thick, wall,
+                                                  side.size.z == t ? thick : side.size.z));
+    solid->AddComponent<engine::BoxCollider>();
+  }
   // Finger rays land here: a wide invisible slab at the collector's height.
   StaticBox(scene, "InputPlane", nullptr, {0, board.planeHeight - 0.01f, middle.z}, {60.0f, 0.02f, 80.0f},
             engine::Layers::NameToLayer("InputPlane"), nullptr);

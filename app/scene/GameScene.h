@@ -11,15 +11,15 @@ namespace mosaic {
 // knocking it over spills the cubes onto the picture.
 struct BoardLayout {
   float minX = -2.6f, maxX = 2.6f;  // inside the rims
-  float minZ = -3.4f, maxZ = 4.9f;
+  float minZ = -2.8f, maxZ = 4.9f;
   float planeHeight = 0.2f;  // the collector's centre and the input plane
   engine::Vec3 pictureOrigin{0.0f, 0.0f, 0.0f};
   engine::Vec3 towerOrigin{0.0f, 0.09f, -1.0f};
-  engine::Vec3 collectorStart{0.0f, 0.2f, -2.7f};
+  engine::Vec3 collectorStart{0.0f, 0.2f, -2.2f};
   float collectorRadius = 0.38f;
   float collectorHeight = 0.3f;
-  engine::Vec3 cameraPosition{0.0f, 9.6f, -6.2f};
-  engine::Vec3 cameraLookAt{0.0f, 0.0f, 0.9f};
+  engine::Vec3 cameraPosition{0.0f, 9.4f, -5.8f};
+  engine::Vec3 cameraLookAt{0.0f, 0.0f, 1.1f};
   float cameraFieldOfView = 60.0f;
 };
 
