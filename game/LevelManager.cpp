@@ -22,10 +22,11 @@ void LevelManager::LoadData() {
     if (!row) continue;
     auto [it, added] = levelDict.try_emplace(row->LEVEL(), row->LEVEL(), row->Image());
     if (!added)
-      engine::log::Error("table LevelDesign: row {} repeats level {}; the first row for it is kept", i + 1, row->LEVEL());
+      engine::log::Error("table LevelDesign (Data/LevelDesign.csv): row {} repeats level {}; the first row for it is kept",
+                         i + 1, row->LEVEL());
   }
   for (int level = 1; level <= static_cast<int>(levelDict.size()); ++level)
-    if (!levelDict.contains(level)) engine::log::Error("table LevelDesign: level {} is missing", level);
+    if (!levelDict.contains(level)) engine::log::Error("table LevelDesign (Data/LevelDesign.csv): level {} is missing", level);
 }
 
 LevelBean LevelManager::GetLevelData(int level) const {

@@ -8,21 +8,26 @@ namespace engine {
 
 TableStore::TableStore(Loader loader) : m_loader(std::move(loader)) {
   if (!m_loader) {
+    m_fromResources = true;
     m_loader = [](std::string_view sheet) { return Resources::LoadText("Data/" + std::string(sheet) + ".csv"); };
   }
+}
+
+std::string TableStore::SourceName(std::string_view sheet) const {
+  return m_fromResources ? std::string(sheet) + " (Data/" + std::string(sheet) + ".csv)" : std::string(sheet);
 }
 
 void TableStore::Load() {
   for (const Sheet& sheet : m_sheets) {
     std::optional<std::string> text = m_loader(sheet.name);
     if (!text) {
-      log::Error("table {}: sheet missing", sheet.name);
+      log::Error("table {}: sheet missing", SourceName(sheet.name));
       sheet.fill(nullptr);
       continue;
     }
     std::string error;
     std::optional<CsvTable> table = ParseCsv(*text, &error);
-    if (!table) log::Error("table {}: cannot be read: {}", sheet.name, error);
+    if (!table) log::Error("table {}: cannot be read: {}", SourceName(sheet.name), error);
     sheet.fill(table ? &*table : nullptr);
   }
 }

@@ -34,7 +34,7 @@ class TableStore {
                             for (const CsvRow& row : table->rows) {
                               std::string error;
                               if (auto parsed = Row::FromCsv(*table, row, &error)) rows.push_back(std::move(*parsed));
-                              else log::Error("table {}: line {} rejected: {}", Row::kSheetName, row.line, error);
+                              else log::Error("table {}: line {} rejected: {}", SourceName(Row::kSheetName), row.line, error);
                             }
                           }
                           m_rows[std::type_index(typeid(Row))] = std::move(rows);
@@ -52,11 +52,14 @@ class TableStore {
   }
 
  private:
+  // The sheet's name, with the file it comes from when read from the resources.
+  std::string SourceName(std::string_view sheet) const;
   struct Sheet {
     std::string name;
     std::function<void(const CsvTable*)> fill;
   };
   Loader m_loader;
+  bool m_fromResources = false;
   std::vector<Sheet> m_sheets;
   std::map<std::type_index, std::any> m_rows;
 };
