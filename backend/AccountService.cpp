@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log/Log.h"
 #include "rewardsdk/net/SecureRandom.h"
 #include "rewardsdk/net/WireQuery.h"
 #include "rewardsdk/net/records/AccountResponse.h"
@@ -51,8 +50,9 @@ WithdrawData OptionRecord(const BackendConfig::WithdrawOption& option) {
 
 }  // namespace
 
-AccountService::AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock)
-    : m_config(config), m_store(store), m_clock(std::move(clock)), m_envelope(config) {}
+AccountService::AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock,
+                               const BackendLog& log)
+    : m_config(config), m_store(store), m_clock(std::move(clock)), m_log(log), m_envelope(config, log) {}
 
 void AccountService::Register(httplib::Server& server, std::mutex& mutex) {
   auto bind = [this, &mutex](void (AccountService::*handler)(const httplib::Request&, httplib::Response&)) {
@@ -74,7 +74,7 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   LoginRequestModel login;
   if (!WireJson::Parse(*plain, login)) return m_envelope.Refuse(res, 400, 400, "malformed login");
   if (login.appkey.value_or("") != m_config.appKey) {
-    engine::log::Warn("backend: login refused: unknown app key");
+    m_log.Warn("login refused: unknown app key");
     return m_envelope.Refuse(res, 401, 401, "unknown app");
   }
   const std::string visitor = Visitor(login);
@@ -103,7 +103,7 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   LoginResponse response;
   response.msg = "success";
   response.data = LoginResponseData{*token, info, user->uk};
-  engine::log::Info("backend: visitor {} logged in{}", user->uid, isNew ? " (new)" : "");
+  m_log.Info("visitor {} logged in{}", user->uid, isNew ? " (new)" : "");
   m_envelope.Reply(res, response);
 }
 
@@ -209,7 +209,7 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   if (!m_store.Begin()) return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
   if (m_store.Balance(user->id, option->type) < cost) {
     m_store.Rollback();
-    engine::log::Info("backend: withdrawal of visitor {} refused: balance too low", user->uid);
+    m_log.Info("withdrawal of visitor {} refused: balance too low", user->uid);
     return m_envelope.Refuse(res, 200, 1001, "insufficient balance");
   }
   BackendStore::Withdrawal w;
@@ -227,7 +227,7 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
     m_store.Rollback();
     return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
   }
-  engine::log::Info("backend: visitor {} asked to withdraw option {}", user->uid, option->id);
+  m_log.Info("visitor {} asked to withdraw option {}", user->uid, option->id);
 
   WithdrawResponseModel response;
   response.msg = "success";

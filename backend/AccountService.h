@@ -8,12 +8,13 @@
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
+#include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
 
 class AccountService {
  public:
-  AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock);
+  AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log);
   void Register(httplib::Server& server, std::mutex& mutex);
 
   // Settled after the review delay, or failed and refunded for an account the payout refuses.
@@ -32,5 +33,6 @@ class AccountService {
   const BackendConfig& m_config;
   BackendStore& m_store;
   BackendClock m_clock;
+  const BackendLog& m_log;
   ServiceEnvelope m_envelope;
 };

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "engine/log/Log.h"
 #include "rewardsdk/net/Hex.h"
 #include "rewardsdk/net/SecureRandom.h"
 
@@ -35,9 +34,9 @@ CREATE TABLE IF NOT EXISTS ad_stats(user_id INTEGER NOT NULL, game_code TEXT NOT
 // One prepared statement; values are always bound, never spliced into the SQL text.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : m_db(db) {
+  Statement(sqlite3* db, const BackendLog& log, const char* sql) : m_db(db), m_log(log) {
     if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-      engine::log::Error("backend: database statement failed to prepare: {}", sqlite3_errmsg(db));
+      m_log.Error("database statement failed to prepare: {}", sqlite3_errmsg(db));
       m_stmt = nullptr;
     }
   }
@@ -59,7 +58,7 @@ class Statement {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) {
-      engine::log::Error("backend: database step failed: {}", sqlite3_errmsg(m_db));
+      m_log.Error("database step failed: {}", sqlite3_errmsg(m_db));
       m_failed = true;
     }
     return false;
@@ -79,6 +78,7 @@ class Statement {
 
  private:
   sqlite3* m_db;
+  const BackendLog& m_log;
   sqlite3_stmt* m_stmt = nullptr;
   bool m_failed = false;
 };
@@ -123,11 +123,11 @@ constexpr const char* kWithdrawalColumns =
 
 }  // namespace
 
-std::unique_ptr<BackendStore> BackendStore::Open(const std::filesystem::path& file) {
-  std::unique_ptr<BackendStore> store(new BackendStore());
+std::unique_ptr<BackendStore> BackendStore::Open(const std::filesystem::path& file, const BackendLog& log) {
+  std::unique_ptr<BackendStore> store(new BackendStore(log));
   const std::string name = file.empty() ? std::string(":memory:") : file.string();
   if (sqlite3_open_v2(name.c_str(), &store->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    engine::log::Error("backend: database {} cannot be opened: {}", name, sqlite3_errmsg(store->m_db));
+    log.Error("database {} cannot be opened: {}", name, sqlite3_errmsg(store->m_db));
     return nullptr;
   }
   sqlite3_busy_timeout(store->m_db, 2000);
@@ -142,7 +142,7 @@ BackendStore::~BackendStore() { sqlite3_close(m_db); }
 bool BackendStore::Execute(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  engine::log::Error("backend: database command failed: {}", message ? message : "unknown error");
+  m_log.Error("database command failed: {}", message ? message : "unknown error");
   sqlite3_free(message);
   return false;
 }
@@ -152,7 +152,7 @@ bool BackendStore::Commit() { return Execute("COMMIT"); }
 void BackendStore::Rollback() { Execute("ROLLBACK"); }
 
 std::optional<BackendStore::User> BackendStore::FindVisitor(const std::string& visitor) {
-  Statement s(m_db, (std::string("SELECT ") + kUserColumns + " FROM users WHERE visitor = ?").c_str());
+  Statement s(m_db, m_log, (std::string("SELECT ") + kUserColumns + " FROM users WHERE visitor = ?").c_str());
   s.Bind(1, visitor);
   if (!s.Step()) return std::nullopt;
   return ReadUser(s);
@@ -160,7 +160,7 @@ std::optional<BackendStore::User> BackendStore::FindVisitor(const std::string& v
 
 std::optional<BackendStore::User> BackendStore::CreateVisitor(const std::string& visitor, const std::string& country,
                                                               const std::string& timezone, std::int64_t nowMs) {
-  Statement s(m_db,
+  Statement s(m_db, m_log,
               "INSERT INTO users(visitor, uid, uk, invitation, country, timezone, created_ms) VALUES(?,?,?,?,?,?,?)");
   s.Bind(1, visitor)
       .Bind(2, SecureRandom::HexDigits(8))
@@ -175,9 +175,9 @@ std::optional<BackendStore::User> BackendStore::CreateVisitor(const std::string&
 
 std::optional<std::string> BackendStore::IssueToken(std::int64_t userId, std::int64_t nowMs) {
   const std::string token = SecureRandom::HexDigits(32);
-  Statement drop(m_db, "DELETE FROM tokens WHERE user_id = ?");
+  Statement drop(m_db, m_log, "DELETE FROM tokens WHERE user_id = ?");
   drop.Bind(1, userId);
-  Statement add(m_db, "INSERT INTO tokens(token_hash, user_id, created_ms) VALUES(?,?,?)");
+  Statement add(m_db, m_log, "INSERT INTO tokens(token_hash, user_id, created_ms) VALUES(?,?,?)");
   add.Bind(1, Sha256Hex(token)).Bind(2, userId).Bind(3, nowMs);
   if (!drop.Run() || !add.Run()) return std::nullopt;
   return token;
@@ -185,7 +185,7 @@ std::optional<std::string> BackendStore::IssueToken(std::int64_t userId, std::in
 
 std::optional<BackendStore::User> BackendStore::UserForToken(const std::string& token) {
   if (token.empty()) return std::nullopt;
-  Statement s(m_db, (std::string("SELECT u.") + "id, u.uid, u.uk, u.invitation, u.country, u.timezone, u.created_ms" +
+  Statement s(m_db, m_log, (std::string("SELECT u.") + "id, u.uid, u.uk, u.invitation, u.country, u.timezone, u.created_ms" +
                      " FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ?")
                         .c_str());
   s.Bind(1, Sha256Hex(token));
@@ -194,13 +194,13 @@ std::optional<BackendStore::User> BackendStore::UserForToken(const std::string& 
 }
 
 std::int64_t BackendStore::Balance(std::int64_t userId, int assetType) {
-  Statement s(m_db, "SELECT hundredths FROM balances WHERE user_id = ? AND asset_type = ?");
+  Statement s(m_db, m_log, "SELECT hundredths FROM balances WHERE user_id = ? AND asset_type = ?");
   s.Bind(1, userId).Bind(2, static_cast<std::int64_t>(assetType));
   return s.Step() ? s.Int(0) : 0;
 }
 
 bool BackendStore::AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths) {
-  Statement s(m_db,
+  Statement s(m_db, m_log,
               "INSERT INTO balances(user_id, asset_type, hundredths) VALUES(?,?,?) "
               "ON CONFLICT(user_id, asset_type) DO UPDATE SET hundredths = hundredths + excluded.hundredths");
   s.Bind(1, userId).Bind(2, static_cast<std::int64_t>(assetType)).Bind(3, deltaHundredths);
@@ -208,7 +208,7 @@ bool BackendStore::AddBalance(std::int64_t userId, int assetType, std::int64_t d
 }
 
 std::optional<BackendStore::Envelope> BackendStore::OpenEnvelope(std::int64_t userId, const std::string& gameCode) {
-  Statement s(m_db,
+  Statement s(m_db, m_log,
               "SELECT id, hundredths, doubled FROM envelopes WHERE user_id = ? AND game_code = ? AND paid_ms IS NULL "
               "ORDER BY offered_ms LIMIT 1");
   s.Bind(1, userId).Bind(2, gameCode);
@@ -219,20 +219,20 @@ std::optional<BackendStore::Envelope> BackendStore::OpenEnvelope(std::int64_t us
 std::optional<BackendStore::Envelope> BackendStore::CreateEnvelope(std::int64_t userId, const std::string& gameCode,
                                                                    std::int64_t hundredths, std::int64_t nowMs) {
   Envelope envelope{SecureRandom::HexDigits(8), hundredths, false, false};
-  Statement s(m_db, "INSERT INTO envelopes(id, user_id, game_code, hundredths, offered_ms) VALUES(?,?,?,?,?)");
+  Statement s(m_db, m_log, "INSERT INTO envelopes(id, user_id, game_code, hundredths, offered_ms) VALUES(?,?,?,?,?)");
   s.Bind(1, envelope.id).Bind(2, userId).Bind(3, gameCode).Bind(4, hundredths).Bind(5, nowMs);
   if (!s.Run()) return std::nullopt;
   return envelope;
 }
 
 bool BackendStore::MarkEnvelopePaid(const std::string& envelopeId, std::int64_t nowMs) {
-  Statement s(m_db, "UPDATE envelopes SET paid_ms = ? WHERE id = ? AND paid_ms IS NULL");
+  Statement s(m_db, m_log, "UPDATE envelopes SET paid_ms = ? WHERE id = ? AND paid_ms IS NULL");
   s.Bind(1, nowMs).Bind(2, envelopeId);
   return s.Run() && sqlite3_changes(m_db) == 1;
 }
 
 std::optional<BackendStore::Envelope> BackendStore::LastPaidEnvelope(std::int64_t userId, const std::string& gameCode) {
-  Statement s(m_db,
+  Statement s(m_db, m_log,
               "SELECT id, hundredths, doubled FROM envelopes WHERE user_id = ? AND game_code = ? AND paid_ms IS NOT "
               "NULL ORDER BY paid_ms DESC, rowid DESC LIMIT 1");
   s.Bind(1, userId).Bind(2, gameCode);
@@ -241,13 +241,13 @@ std::optional<BackendStore::Envelope> BackendStore::LastPaidEnvelope(std::int64_
 }
 
 bool BackendStore::MarkEnvelopeDoubled(const std::string& envelopeId) {
-  Statement s(m_db, "UPDATE envelopes SET doubled = 1 WHERE id = ? AND doubled = 0");
+  Statement s(m_db, m_log, "UPDATE envelopes SET doubled = 1 WHERE id = ? AND doubled = 0");
   s.Bind(1, envelopeId);
   return s.Run() && sqlite3_changes(m_db) == 1;
 }
 
 bool BackendStore::InsertWithdrawal(std::int64_t userId, const Withdrawal& w) {
-  Statement s(m_db,
+  Statement s(m_db, m_log,
               "INSERT INTO withdrawals(id, user_id, option_id, asset_type, payment_type, account, amount_hundredths, "
               "cost_hundredths, created_ms, settle_ms, status) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
   s.Bind(1, w.id)
@@ -265,7 +265,7 @@ bool BackendStore::InsertWithdrawal(std::int64_t userId, const Withdrawal& w) {
 }
 
 std::vector<BackendStore::Withdrawal> BackendStore::Withdrawals(std::int64_t userId, int assetType) {
-  Statement s(m_db, (std::string("SELECT ") + kWithdrawalColumns +
+  Statement s(m_db, m_log, (std::string("SELECT ") + kWithdrawalColumns +
                      " FROM withdrawals WHERE user_id = ? AND asset_type = ? ORDER BY created_ms DESC, rowid DESC")
                         .c_str());
   s.Bind(1, userId).Bind(2, static_cast<std::int64_t>(assetType));
@@ -275,13 +275,13 @@ std::vector<BackendStore::Withdrawal> BackendStore::Withdrawals(std::int64_t use
 }
 
 int BackendStore::OptionUses(std::int64_t userId, const std::string& optionId) {
-  Statement s(m_db, "SELECT COUNT(*) FROM withdrawals WHERE user_id = ? AND option_id = ? AND status <> 2");
+  Statement s(m_db, m_log, "SELECT COUNT(*) FROM withdrawals WHERE user_id = ? AND option_id = ? AND status <> 2");
   s.Bind(1, userId).Bind(2, optionId);
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
 std::vector<std::pair<std::int64_t, BackendStore::Withdrawal>> BackendStore::DueWithdrawals(std::int64_t nowMs) {
-  Statement s(m_db, (std::string("SELECT user_id, ") + kWithdrawalColumns +
+  Statement s(m_db, m_log, (std::string("SELECT user_id, ") + kWithdrawalColumns +
                      " FROM withdrawals WHERE status = 0 AND settle_ms <= ?")
                         .c_str());
   s.Bind(1, nowMs);
@@ -291,13 +291,13 @@ std::vector<std::pair<std::int64_t, BackendStore::Withdrawal>> BackendStore::Due
 }
 
 bool BackendStore::SetWithdrawalStatus(const std::string& id, int status) {
-  Statement s(m_db, "UPDATE withdrawals SET status = ? WHERE id = ?");
+  Statement s(m_db, m_log, "UPDATE withdrawals SET status = ? WHERE id = ?");
   s.Bind(1, static_cast<std::int64_t>(status)).Bind(2, id);
   return s.Run();
 }
 
 bool BackendStore::SetPushToken(std::int64_t userId, const std::string& token, std::int64_t nowMs) {
-  Statement s(m_db,
+  Statement s(m_db, m_log,
               "INSERT INTO push_tokens(user_id, token, updated_ms) VALUES(?,?,?) "
               "ON CONFLICT(user_id) DO UPDATE SET token = excluded.token, updated_ms = excluded.updated_ms");
   s.Bind(1, userId).Bind(2, token).Bind(3, nowMs);
@@ -305,7 +305,7 @@ bool BackendStore::SetPushToken(std::int64_t userId, const std::string& token, s
 }
 
 std::optional<std::string> BackendStore::PushToken(std::int64_t userId) {
-  Statement s(m_db, "SELECT token FROM push_tokens WHERE user_id = ?");
+  Statement s(m_db, m_log, "SELECT token FROM push_tokens WHERE user_id = ?");
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
   return s.Text(0);
@@ -313,12 +313,12 @@ std::optional<std::string> BackendStore::PushToken(std::int64_t userId) {
 
 std::optional<std::string> BackendStore::DeviceOdid(const std::string& device) {
   {
-    Statement find(m_db, "SELECT odid FROM odids WHERE device = ?");
+    Statement find(m_db, m_log, "SELECT odid FROM odids WHERE device = ?");
     find.Bind(1, device);
     if (find.Step()) return find.Text(0);
   }
   const std::string odid = SecureRandom::HexDigits(16);
-  Statement add(m_db, "INSERT INTO odids(device, odid) VALUES(?,?)");
+  Statement add(m_db, m_log, "INSERT INTO odids(device, odid) VALUES(?,?)");
   add.Bind(1, device).Bind(2, odid);
   if (!add.Run()) return std::nullopt;
   return odid;
@@ -326,7 +326,7 @@ std::optional<std::string> BackendStore::DeviceOdid(const std::string& device) {
 
 bool BackendStore::InsertAdStat(std::int64_t userId, const std::string& gameCode, int video, int interstitial,
                                 int statType, std::int64_t nowMs) {
-  Statement s(m_db,
+  Statement s(m_db, m_log,
               "INSERT INTO ad_stats(user_id, game_code, video, interstitial, stat_type, at_ms) VALUES(?,?,?,?,?,?)");
   s.Bind(1, userId)
       .Bind(2, gameCode)

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "backend/BackendLog.h"
+
 struct sqlite3;
 
 class BackendStore {
@@ -43,7 +45,7 @@ class BackendStore {
   };
 
   // Empty path: a database in memory. Nothing (and one log line) when the file cannot be opened as one.
-  static std::unique_ptr<BackendStore> Open(const std::filesystem::path& file);
+  static std::unique_ptr<BackendStore> Open(const std::filesystem::path& file, const BackendLog& log);
   ~BackendStore();
   BackendStore(const BackendStore&) = delete;
   BackendStore& operator=(const BackendStore&) = delete;
@@ -84,7 +86,8 @@ class BackendStore {
                     std::int64_t nowMs);
 
  private:
-  BackendStore() = default;
+  explicit BackendStore(const BackendLog& log) : m_log(log) {}
   bool Execute(const char* sql);
+  const BackendLog& m_log;
   sqlite3* m_db = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/log/Log.h"
 #include "rewardsdk/net/SecureRandom.h"
 #include "rewardsdk/net/records/GameServerResponse.h"
 
@@ -25,8 +24,8 @@ GameAward Award(const BackendStore::Envelope& envelope) {
 
 }  // namespace
 
-GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock)
-    : m_config(config), m_store(store), m_clock(std::move(clock)), m_envelope(config) {}
+GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log)
+    : m_config(config), m_store(store), m_clock(std::move(clock)), m_log(log), m_envelope(config, log) {}
 
 void GameService::Register(httplib::Server& server, std::mutex& mutex) {
   auto bind = [this, &mutex](Action action) {
@@ -129,7 +128,7 @@ void GameService::Handle(Action action, const httplib::Request& req, httplib::Re
   response.data = Answer(user->id, request, *next);
   response.data->awards.push_back(Award(*paid));
   response.data->doubled = action == Action::Double;
-  engine::log::Info("backend: visitor {} was paid envelope {}{}", user->uid, paid->id,
+  m_log.Info("visitor {} was paid envelope {}{}", user->uid, paid->id,
                     action == Action::Double ? " again (doubled)" : "");
   m_envelope.Reply(res, response);
 }

@@ -8,6 +8,7 @@
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
+#include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
 #include "rewardsdk/net/records/GameData.h"
@@ -15,7 +16,7 @@
 
 class GameService {
  public:
-  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock);
+  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log);
   void Register(httplib::Server& server, std::mutex& mutex);
 
  private:
@@ -27,5 +28,6 @@ class GameService {
   const BackendConfig& m_config;
   BackendStore& m_store;
   BackendClock m_clock;
+  const BackendLog& m_log;
   ServiceEnvelope m_envelope;
 };

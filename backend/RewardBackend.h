@@ -10,6 +10,7 @@
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
+#include "backend/BackendLog.h"
 
 namespace httplib {
 class Server;
@@ -21,8 +22,9 @@ class StrategyService;
 
 class RewardBackend {
  public:
-  // Empty database path: kept in memory. The clock defaults to the system's.
-  RewardBackend(BackendConfig config, std::filesystem::path database, BackendClock clock = SystemMilliseconds);
+  // Empty database path: kept in memory. The clock defaults to the system's, the log to the engine log.
+  RewardBackend(BackendConfig config, std::filesystem::path database, BackendClock clock = SystemMilliseconds,
+                BackendLog log = BackendLog());
   ~RewardBackend();
   RewardBackend(const RewardBackend&) = delete;
   RewardBackend& operator=(const RewardBackend&) = delete;
@@ -43,6 +45,7 @@ class RewardBackend {
   BackendConfig m_config;
   std::filesystem::path m_database;
   BackendClock m_clock;
+  BackendLog m_log;
   std::unique_ptr<BackendStore> m_store;
   std::unique_ptr<httplib::Server> m_server;
   std::unique_ptr<AccountService> m_account;

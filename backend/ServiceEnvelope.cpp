@@ -1,6 +1,5 @@
 #include "backend/ServiceEnvelope.h"
 
-#include "engine/log/Log.h"
 #include "rewardsdk/net/AESUtil.h"
 #include "rewardsdk/net/StringCategory.h"
 #include "rewardsdk/net/records/BaseResponse.h"
@@ -14,12 +13,12 @@ std::optional<std::string> ServiceEnvelope::OpenRecord(const httplib::Request& r
   }
   const auto plain = ciphertext ? AESUtil::Decrypt(*ciphertext, m_config.PPPPP, m_config.VVVVV) : std::nullopt;
   if (!plain) {
-    engine::log::Warn("backend: {} refused: the record cannot be deciphered", req.path);
+    m_log.Warn("{} refused: the record cannot be deciphered", req.path);
     Refuse(res, 400, 400, "request cannot be deciphered");
     return std::nullopt;
   }
   if (req.get_header_value("sign") != StringCategory::MD5(*plain)) {
-    engine::log::Warn("backend: {} refused: bad signature", req.path);
+    m_log.Warn("{} refused: bad signature", req.path);
     Refuse(res, 401, 401, "bad signature");
     return std::nullopt;
   }
@@ -30,7 +29,7 @@ std::optional<BackendStore::User> ServiceEnvelope::Authorise(const httplib::Requ
                                                              BackendStore& store) const {
   auto user = store.UserForToken(req.get_header_value("Authorization"));
   if (!user) {
-    engine::log::Warn("backend: {} refused: no valid login token", req.path);
+    m_log.Warn("{} refused: no valid login token", req.path);
     Refuse(res, 401, 401, "not logged in");
   }
   return user;

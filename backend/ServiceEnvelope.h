@@ -10,12 +10,13 @@
 #include <string>
 
 #include "backend/BackendConfig.h"
+#include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "rewardsdk/net/WireJson.h"
 
 class ServiceEnvelope {
  public:
-  explicit ServiceEnvelope(const BackendConfig& config) : m_config(config) {}
+  ServiceEnvelope(const BackendConfig& config, const BackendLog& log) : m_config(config), m_log(log) {}
 
   // The plain record text of a request whose signature matches; otherwise the refusal is written to `res`.
   std::optional<std::string> OpenRecord(const httplib::Request& req, httplib::Response& res) const;
@@ -37,4 +38,5 @@ class ServiceEnvelope {
  private:
   void Send(httplib::Response& res, int status, const std::string& plainJson) const;
   const BackendConfig& m_config;
+  const BackendLog& m_log;
 };

@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 
 #include "backend/ServiceEnvelope.h"
-#include "engine/log/Log.h"
 #include "rewardsdk/net/Base64.h"
 #include "rewardsdk/net/DESUtil.h"
 #include "rewardsdk/net/SecureRandom.h"
@@ -41,9 +40,10 @@ std::vector<std::string> SplitCodes(const std::string& codes) {
 
 }  // namespace
 
-StrategyService::StrategyService(const BackendConfig& config, BackendStore& store)
+StrategyService::StrategyService(const BackendConfig& config, BackendStore& store, const BackendLog& log)
     : m_config(config),
       m_store(store),
+      m_log(log),
       m_credential("Basic " + Base64::Encode(config.appKey + ":" + config.appToken)),
       m_desKey(DESUtil::Md5Hex(config.appToken + DESUtil::Md5Hex(config.strategyKeySalt)).substr(0, 8)) {}
 
@@ -62,7 +62,7 @@ std::string StrategyService::Sign(const std::string& data) const {
 
 std::optional<StrategyDataBody> StrategyService::Open(const httplib::Request& req, httplib::Response& res) const {
   if (!SameSecret(req.get_header_value("Authorization"), m_credential)) {
-    engine::log::Warn("backend: {} refused: bad app credential", req.path);
+    m_log.Warn("{} refused: bad app credential", req.path);
     ReplyPlain(res, 401, 401, "unauthorised");
     return std::nullopt;
   }
@@ -72,7 +72,7 @@ std::optional<StrategyDataBody> StrategyService::Open(const httplib::Request& re
     return std::nullopt;
   }
   if (!SameSecret(envelope.sign, Sign(envelope.data))) {
-    engine::log::Warn("backend: {} refused: bad signature", req.path);
+    m_log.Warn("{} refused: bad signature", req.path);
     ReplyPlain(res, 401, 401, "bad signature");
     return std::nullopt;
   }

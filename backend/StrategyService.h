@@ -9,12 +9,13 @@
 #include <string>
 
 #include "backend/BackendConfig.h"
+#include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "rewardsdk/net/records/StrategyDataBody.h"
 
 class StrategyService {
  public:
-  StrategyService(const BackendConfig& config, BackendStore& store);
+  StrategyService(const BackendConfig& config, BackendStore& store, const BackendLog& log);
   void Register(httplib::Server& server, std::mutex& mutex);
 
  private:
@@ -26,6 +27,7 @@ class StrategyService {
 
   const BackendConfig& m_config;
   BackendStore& m_store;
+  const BackendLog& m_log;
   std::string m_credential;
   std::string m_desKey;
 };

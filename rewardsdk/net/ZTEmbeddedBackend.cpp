@@ -118,10 +118,30 @@ ZTEmbeddedBackend::ZTEmbeddedBackend(const ZTConfig& config, const std::filesyst
   backendConfig.PPPPP = config.PPPPP;
   backendConfig.VVVVV = config.VVVVV;
   backendConfig.strategyKeySalt = config.strategyKeySalt;
+  BackendLog log([queue = &m_log](engine::log::Level level, std::string line) {
+    std::lock_guard lock(queue->mutex);
+    queue->lines.emplace_back(level, std::move(line));
+  });
   m_backend = std::make_unique<RewardBackend>(std::move(backendConfig),
-                                              dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile);
+                                              dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile,
+                                              SystemMilliseconds, std::move(log));
   if (m_backend->Start("127.0.0.1", 0)) m_baseUrl = m_backend->BaseUrl();
-  else engine::log::Error("the embedded reward backend did not start; reward requests will fail");
+  FlushLog();
+  if (m_baseUrl.empty()) engine::log::Error("the embedded reward backend did not start; reward requests will fail");
 }
 
-ZTEmbeddedBackend::~ZTEmbeddedBackend() = default;
+ZTEmbeddedBackend::~ZTEmbeddedBackend() {
+  m_backend.reset();
+  FlushLog();
+}
+
+void ZTEmbeddedBackend::BeginFrame() { FlushLog(); }
+
+void ZTEmbeddedBackend::FlushLog() {
+  std::vector<std::pair<engine::log::Level, std::string>> lines;
+  {
+    std::lock_guard lock(m_log.mutex);
+    lines.swap(m_log.lines);
+  }
+  for (const auto& [level, line] : lines) engine::log::Write(level, line);
+}

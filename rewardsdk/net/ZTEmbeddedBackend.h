@@ -5,9 +5,13 @@
 // "reward-keys.json" (owner read/write only), or in memory for a run without a data folder.
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/App.h"
+#include "engine/log/Log.h"
 
 class RewardBackend;
 class ZTConfig;
@@ -27,7 +31,17 @@ class ZTEmbeddedBackend : public engine::Subsystem {
   ~ZTEmbeddedBackend() override;
   const std::string& baseUrl() const { return m_baseUrl; }
 
+  // The backend's log lines, written from its own thread, reach the engine log here on the main thread.
+  void BeginFrame() override;
+
  private:
+  struct LogQueue {
+    std::mutex mutex;
+    std::vector<std::pair<engine::log::Level, std::string>> lines;
+  };
+  void FlushLog();
+
+  LogQueue m_log;  // outlives the backend, which writes to it until it has stopped
   std::unique_ptr<RewardBackend> m_backend;
   std::string m_baseUrl;
 };

@@ -68,22 +68,23 @@ class LogRecorder {
   ~LogRecorder() { engine::log::SetListener(nullptr, nullptr); }
   LogRecorder(const LogRecorder&) = delete;
   LogRecorder& operator=(const LogRecorder&) = delete;
-  std::vector<std::string> lines;
-  bool Contains(const std::string& part) const {
-    for (const auto& line : lines)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool Contains(const std::string& part) const { return Count(part) > 0; }
   int Count(const std::string& part) const {
+    std::lock_guard lock(m_mutex);
     int n = 0;
-    for (const auto& line : lines) n += line.find(part) != std::string::npos;
+    for (const auto& line : m_lines) n += line.find(part) != std::string::npos;
     return n;
   }
 
  private:
+  // A test backend in this process logs from its own thread.
   static void Take(engine::log::Level, std::string_view message, void* self) {
-    static_cast<LogRecorder*>(self)->lines.emplace_back(message);
+    auto* recorder = static_cast<LogRecorder*>(self);
+    std::lock_guard lock(recorder->m_mutex);
+    recorder->m_lines.emplace_back(message);
   }
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_lines;
 };
 
 class SdkHarness {
