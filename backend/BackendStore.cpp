@@ -213,12 +213,12 @@ std::optional<BackendStore::Envelope> BackendStore::OpenEnvelope(std::int64_t us
               "ORDER BY offered_ms LIMIT 1");
   s.Bind(1, userId).Bind(2, gameCode);
   if (!s.Step()) return std::nullopt;
-  return Envelope{s.Text(0), s.Int(1), false, s.Int(2) != 0};
+  return Envelope{s.Text(0), s.Int(1), s.Int(2) != 0};
 }
 
 std::optional<BackendStore::Envelope> BackendStore::CreateEnvelope(std::int64_t userId, const std::string& gameCode,
                                                                    std::int64_t hundredths, std::int64_t nowMs) {
-  Envelope envelope{SecureRandom::HexDigits(8), hundredths, false, false};
+  Envelope envelope{SecureRandom::HexDigits(8), hundredths, false};
   Statement s(m_db, m_log, "INSERT INTO envelopes(id, user_id, game_code, hundredths, offered_ms) VALUES(?,?,?,?,?)");
   s.Bind(1, envelope.id).Bind(2, userId).Bind(3, gameCode).Bind(4, hundredths).Bind(5, nowMs);
   if (!s.Run()) return std::nullopt;
@@ -237,7 +237,7 @@ std::optional<BackendStore::Envelope> BackendStore::LastPaidEnvelope(std::int64_
               "NULL ORDER BY paid_ms DESC, rowid DESC LIMIT 1");
   s.Bind(1, userId).Bind(2, gameCode);
   if (!s.Step()) return std::nullopt;
-  return Envelope{s.Text(0), s.Int(1), true, s.Int(2) != 0};
+  return Envelope{s.Text(0), s.Int(1), s.Int(2) != 0};
 }
 
 bool BackendStore::MarkEnvelopeDoubled(const std::string& envelopeId) {
@@ -302,13 +302,6 @@ bool BackendStore::SetPushToken(std::int64_t userId, const std::string& token, s
               "ON CONFLICT(user_id) DO UPDATE SET token = excluded.token, updated_ms = excluded.updated_ms");
   s.Bind(1, userId).Bind(2, token).Bind(3, nowMs);
   return s.Run();
-}
-
-std::optional<std::string> BackendStore::PushToken(std::int64_t userId) {
-  Statement s(m_db, m_log, "SELECT token FROM push_tokens WHERE user_id = ?");
-  s.Bind(1, userId);
-  if (!s.Step()) return std::nullopt;
-  return s.Text(0);
 }
 
 std::optional<std::string> BackendStore::DeviceOdid(const std::string& device) {

@@ -28,7 +28,6 @@ class BackendStore {
   struct Envelope {
     std::string id;
     std::int64_t hundredths = 0;
-    bool paid = false;
     bool doubled = false;
   };
   struct Withdrawal {
@@ -79,7 +78,6 @@ class BackendStore {
   bool SetWithdrawalStatus(const std::string& id, int status);
 
   bool SetPushToken(std::int64_t userId, const std::string& token, std::int64_t nowMs);
-  std::optional<std::string> PushToken(std::int64_t userId);
   // The id of a device, made on first ask.
   std::optional<std::string> DeviceOdid(const std::string& device);
   bool InsertAdStat(std::int64_t userId, const std::string& gameCode, int video, int interstitial, int statType,

@@ -36,7 +36,6 @@ class RewardBackend {
   bool Listen(const std::string& host, int port);
   void Stop();
 
-  int port() const { return m_port; }
   std::string BaseUrl() const;
 
  private:

@@ -38,7 +38,6 @@ class WebClient : public Subsystem {
 
   // Empty: the system CA store.
   void SetCaFile(std::filesystem::path caFile) { m_caFile = std::move(caFile); }
-  const std::filesystem::path& caFile() const { return m_caFile; }
 
   // Starts at once and returns; `onDone` runs on the main thread in a later BeginFrame. A request that cannot
   // even start (a malformed URL) also completes there, as a transport failure.

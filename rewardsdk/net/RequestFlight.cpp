@@ -46,10 +46,7 @@ void RequestFlight::Send(const std::optional<std::string>& plain, const TextMap&
                          const std::string& platform) {
   const std::string base = m_client.GetUrl();
   m_report["url_adress"] = base + m_api;
-  engine::WebRequest request;
-  request.url = base + m_api;
-  request.method = m_method;
-  request.timeoutSeconds = m_timeoutSeconds;
+  engine::WebRequest request = SpawWebRequest(base + m_api, m_method, m_timeoutSeconds);
   std::string sign;
   if (plain) {
     sign = StringCategory::MD5(*plain);
@@ -86,6 +83,20 @@ void RequestFlight::Send(const std::optional<std::string>& plain, const TextMap&
   engine::WebClient& web = engine::WebClient::Of(*app);
   if (const ZTConfig* config = ZTConfig::Instance(); config && !config->caFile.empty()) web.SetCaFile(config->caFile);
   m_operation = web.Send(std::move(request));
+}
+
+void RequestFlight::PrepareTransport(IZTRequest& client) {
+  if (engine::App* app = engine::App::Current()) engine::WebClient::Of(*app);
+  client.GetUrl();
+}
+
+engine::WebRequest RequestFlight::SpawWebRequest(const std::string& url, const std::string& method,
+                                                 float timeoutSeconds) {
+  engine::WebRequest request;
+  request.url = url;
+  request.method = method;
+  request.timeoutSeconds = timeoutSeconds;
+  return request;
 }
 
 bool RequestFlight::isDone() const { return !m_buildError.empty() || (m_operation && m_operation->isDone()); }

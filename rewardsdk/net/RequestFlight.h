@@ -10,6 +10,8 @@
 #include "rewardsdk/net/QualityReportDelegate.h"
 #include "rewardsdk/net/TextMap.h"
 
+#include "engine/net/WebRequest.h"
+
 namespace engine {
 class WebOperation;
 }
@@ -41,6 +43,12 @@ class RequestFlight {
   void ReportEnvelope(std::int32_t code, const std::string& msg);
   // Hands the report to its receiver.
   void Finish();
+
+  // Readies what the client's requests travel over when the client is created: the app's web client and,
+  // for an "embedded" base URL, the in-process backend. Adding them there, rather than on a first request
+  // made from inside the main loop's subsystem phase, keeps the app's subsystem list still while it runs.
+  static void PrepareTransport(IZTRequest& client);
+  static engine::WebRequest SpawWebRequest(const std::string& url, const std::string& method, float timeoutSeconds);
 
   // Milliseconds since 1970-01-01 in local wall-clock time; only differences are used.
   static std::int64_t TimeStamp();

@@ -58,6 +58,8 @@ class ZTRequestMgr : public engine::Component, public IZTRequest {
 
   static std::int64_t GetTimeStamp() { return RequestFlight::TimeStamp(); }
 
+  void Awake() override { RequestFlight::PrepareTransport(*this); }
+
  protected:
   ZTRequestMgr() {
     s_instance = static_cast<T*>(this);
