@@ -26,6 +26,7 @@ constexpr float kPushCarrot = 0.9f;
 constexpr float kApproachCarrot = 2.5f;
 constexpr float kLaneWidth = 0.5f;
 constexpr int kLanesWhileMoreThan = 24;
+constexpr double kWaypointSeconds = 3.0;
 
 
 engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -42,7 +43,7 @@ engine::Vec3 Carrot(const engine::Vec3& from, const engine::Vec3& goal, float re
 
 engine::Vec3 AutoplayBot::Clamp(engine::Vec3 p) const {
   // The collector floats over the rims, so it can get behind a cube lying against one.
-  const float reach = 0.6f;
+  const float reach = 0.8f;
   p.x = std::clamp(p.x, layout.minX - reach, layout.maxX + reach);
   p.z = std::clamp(p.z, layout.minZ - reach, layout.maxZ + reach);
   p.y = layout.planeHeight;
@@ -88,8 +89,21 @@ bool AutoplayBot::PlanLanes() {
     minX = std::min(minX, g.x);
     maxX = std::max(maxX, g.x);
   }
-  // Lanes start over the near rim, behind the cubes lying against it.
-  const float bottom = layout.minZ - 0.15f;
+  // Lanes start behind the near rim, behind the cubes lying against it. The collector gets back there
+  // round the outside of the rims, leaving the board near the far rim where few cubes lie: a cube is
+  // only ever pushed away from a rim, never into one.
+  const float bottom = layout.minZ - 0.75f;
+  const float outsideLeft = layout.minX - 0.75f, outsideRight = layout.maxX + 0.75f;
+  const float exitZ = layout.maxZ - 0.45f;
+  auto lane = [&](engine::Vec3 from, engine::Vec3 to) {
+    const float outside = to.x < (layout.minX + layout.maxX) * 0.5f ? outsideLeft : outsideRight;
+    const float lastX = m_sweep.empty() ? from.x : m_sweep.back().x;
+    m_sweep.push_back({lastX, 0, exitZ});
+    m_sweep.push_back({outside, 0, exitZ});
+    m_sweep.push_back({outside, 0, bottom});
+    m_sweep.push_back({from.x, 0, bottom});
+    m_sweep.push_back(to);
+  };
   auto lowestEmpty = [&](float x) {
     float top = std::numeric_limits<float>::max();
     for (const auto& g : grooves)
@@ -108,9 +122,7 @@ bool AutoplayBot::PlanLanes() {
         return std::abs(c.x - x) < kLaneWidth && c.z < top + 1.0f;
       });
       if (!cubesThere) continue;
-      m_sweep.push_back({x, 0, bottom});
-      m_sweep.push_back({edge - static_cast<float>(side) * 0.2f, 0, top + 0.15f});
-      m_sweep.push_back({edge, 0, top - 0.6f});
+      lane({x, 0, bottom}, {edge - static_cast<float>(side) * 0.2f, 0, top + 0.15f});
     }
   }
   for (float x = minX; x <= maxX + 1e-3f; x += kLaneWidth) {
@@ -120,10 +132,20 @@ bool AutoplayBot::PlanLanes() {
     const bool cubesBelow = std::any_of(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) {
       return std::abs(c.x - x) < kLaneWidth && c.z < top;
     });
-    if (!cubesBelow) continue;
-    m_sweep.push_back({x, 0, bottom});
-    m_sweep.push_back({x, 0, top + 0.15f});
-    m_sweep.push_back({x, 0, top - 0.6f});
+    if (cubesBelow) lane({x, 0, bottom}, {x, 0, top + 0.15f});
+    // Cubes carried past the picture come back down from the far rim into its highest empty groove.
+    float high = -std::numeric_limits<float>::max();
+    for (const auto& g : grooves)
+      if (std::abs(g.x - x) < kLaneWidth * 0.75f) high = std::max(high, g.z);
+    const bool cubesAbove = std::any_of(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) {
+      return std::abs(c.x - x) < kLaneWidth && c.z > high;
+    });
+    if (cubesAbove) {
+      const float outside = x < (layout.minX + layout.maxX) * 0.5f ? outsideLeft : outsideRight;
+      m_sweep.push_back({outside, 0, layout.maxZ + 0.45f});
+      m_sweep.push_back({x, 0, layout.maxZ + 0.45f});
+      m_sweep.push_back({x, 0, high - 0.15f});
+    }
   }
   return !m_sweep.empty();
 }
@@ -163,13 +185,22 @@ std::optional<AutoplayBot::Job> AutoplayBot::PickJob(const engine::Vec3& collect
 engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
   const engine::Vec3 here = Flat(collector);
   if (m_sweepIndex < m_sweep.size()) {
-    if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex])) - here) < kArrive * 2) ++m_sweepIndex;
+    const double now = engine::Time::time();
+    if (m_sweepIndex != m_waypointIndex) {
+      m_waypointIndex = m_sweepIndex;
+      m_waypointSince = now;
+    }
+    // A way point blocked by a jam is given up after a while.
+    if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex])) - here) < kArrive * 2 || now - m_waypointSince > kWaypointSeconds)
+      ++m_sweepIndex;
     if (m_sweepIndex < m_sweep.size()) return Carrot(here, m_sweep[m_sweepIndex], kSweepCarrot);
     // Lanes again while they still fill grooves: on a big level most cubes land that way.
     GameManager* game = GameManager::Instance();
     const int collected = game->collectCubeCount();
     const int left = game->totalCubeCount() - collected;
-    const bool paid = m_laneRounds == 0 || collected - m_collectedAtLanes >= std::max(4, left / 8);
+    const bool paid = m_laneRounds == 0 || collected - m_collectedAtLanes >= std::max(3, left / 12);
+    engine::log::Debug("autoplay: {:.0f} s, {} cubes left, lane round {} {}", engine::Time::time(), left, m_laneRounds,
+                       paid ? "paid" : "did not pay");
     if (left > kLanesWhileMoreThan && paid && m_laneRounds < 12 && PlanLanes()) {
       ++m_laneRounds;
       m_collectedAtLanes = collected;

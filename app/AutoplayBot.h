@@ -41,6 +41,8 @@ class AutoplayBot : public engine::Component {
   bool m_holding = false;
   std::vector<engine::Vec3> m_sweep;
   size_t m_sweepIndex = 0;
+  size_t m_waypointIndex = static_cast<size_t>(-1);
+  double m_waypointSince = 0.0;
   int m_collectedAtLanes = 0;
   int m_laneRounds = 0;
   std::optional<Job> m_job;

@@ -78,7 +78,7 @@ void BuildGameScene(engine::Scene& scene) {
   // Low rims to look at; the walls that keep the cubes on the board stand taller and unseen, so a cube
   // knocked hard cannot jump out.
   auto rim = Solid("Materials/Rim", {0.95f, 0.95f, 0.97f, 1});
-  const float h = 0.3f, t = 0.2f, wall = 1.6f, thick = 1.2f;
+  const float h = 0.3f, t = 0.2f, wall = 1.6f, thick = 0.3f;
   struct Side {
     const char* name;
     engine::Vec3 center;
