@@ -24,7 +24,7 @@ constexpr double kRestSeconds = 6.0;     // and that cube is left alone this lon
 constexpr float kSweepCarrot = 1.6f;     // how far ahead of the collector its target runs
 constexpr float kPushCarrot = 0.9f;
 constexpr float kApproachCarrot = 2.5f;
-constexpr float kLaneWidth = 0.5f;
+constexpr float kLaneWidth = 0.62f;
 constexpr int kLanesWhileMoreThan = 24;
 constexpr double kWaypointSeconds = 3.0;
 
@@ -129,9 +129,9 @@ bool AutoplayBot::PlanLanes() {
     // The lane ends just inside its lowest empty groove; it pays only with cubes below that.
     const float top = lowestEmpty(x);
     if (top == std::numeric_limits<float>::max()) continue;
-    const bool cubesBelow = std::any_of(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) {
-      return std::abs(c.x - x) < kLaneWidth && c.z < top;
-    });
+    const bool cubesBelow = std::count_if(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) {
+                              return std::abs(c.x - x) < kLaneWidth && c.z < top;
+                            }) >= 2;
     if (cubesBelow) lane({x, 0, bottom}, {x, 0, top + 0.15f});
     // Cubes carried past the picture come back down from the far rim into its highest empty groove.
     float high = -std::numeric_limits<float>::max();
