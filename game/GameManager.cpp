@@ -18,7 +18,15 @@
 
 void GameManager::Awake() {
   currentLevel = DataManager::Level();
-  Net::Init([](bool) {});
+  Net::Init([](bool, const std::optional<UserInfo>&) {});
+  engine::Ref<GameManager> self(this);
+  if (StrategyNet* strategy = Net::strategy.Get()) {
+    strategy->FetchStrategy("insstrategy", std::nullopt,
+                            [self](bool success, const std::optional<std::vector<StrategyItem>>& items) {
+                              if (GameManager* game = self.Get())
+                                game->OnFetchStrategy(success, items.value_or(std::vector<StrategyItem>{}));
+                            });
+  }
 }
 
 void GameManager::ApplyStrategyValue(std::string_view json) {
