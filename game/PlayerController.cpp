@@ -31,6 +31,9 @@ void PlayerController::Reset() {
   if (engine::Rigidbody* body = rigidBody.Get()) {
     body->MovePosition(m_initPosition);
     body->MoveRotation(m_initRatation);
+    // Nothing steers the collector while idle, so a speed kept from the level before would carry it away
+    // from its start pose.
+    body->SetVelocity(engine::Vec3(0.0f));
   }
   m_targetPosition = m_initPosition;
   InputController::Instance()->Reset();

@@ -112,6 +112,19 @@ TEST_F(CollectorTest, ResetPutsItBackAtItsStartPoseWithTheTargetThere) {
   EXPECT_EQ(Collector().TargetPosition(), start);
 }
 
+// Idle, the collector is not steered: a restart in the middle of a drag must not leave it sliding away.
+TEST_F(CollectorTest, ARestartMidDragLeavesItAtItsStartPose) {
+  GameManager* game = Play();
+  const Vec3 start = Body().position();
+  game->StartGame();
+  Collector().SetTargetPosition(start + Vec3(1.5f, 0, 0.6f));
+  Frames(10);
+  ASSERT_GT(glm::length(Body().velocity()), 1.0f) << "moving when the restart comes";
+  game->Restart();
+  Frames(50);
+  EXPECT_LT(glm::length(Body().position() - start), 0.25f);
+}
+
 TEST_F(CollectorTest, ASkinChangeShowsAtOnceOnlyWhileIdle) {
   auto gold = std::make_shared<engine::Material>();
   auto night = std::make_shared<engine::Material>();
