@@ -32,7 +32,7 @@ GameServerRequest MakeGameRequest() {
   request.cachedInterstitial = 2;
   request.cachedVideo = 1;
   request.bizAction.productversionname = "0.1";
-  request.bizAction.productversioncode = "1";
+  request.bizAction.productversioncode = std::to_string(1);
   request.bizAction.channel = "Organic";
   request.bizAction.country_code_client = "US";
   return request;

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <ctime>
-#include <random>
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebClient.h"
 #include "rewardsdk/net/CredentialMask.h"
 #include "rewardsdk/net/DeviceUtil.h"
+#include "rewardsdk/net/SecureRandom.h"
 #include "rewardsdk/net/StrategyNet.h"
 #include "rewardsdk/net/StringCategory.h"
 #include "rewardsdk/net/VornNet.h"
@@ -17,9 +17,7 @@
 namespace {
 
 std::string RandomRid() {
-  thread_local std::mt19937 engine{std::random_device{}()};
-  std::uniform_int_distribution<int> draw(0, 999998);
-  return StringCategory::MD5(DeviceUtil::DeviceUniqueIdentifier() + std::to_string(draw(engine)));
+  return StringCategory::MD5(DeviceUtil::DeviceUniqueIdentifier() + std::to_string(SecureRandom::Below(999999)));
 }
 
 void SetHeader(std::vector<std::pair<std::string, std::string>>& headers, const std::string& name,
@@ -45,7 +43,7 @@ RequestFlight::RequestFlight(IZTRequest& client, QualityReportDelegate* reports,
 void RequestFlight::Send(const std::optional<std::string>& plain, const TextMap& headerDict,
                          const std::string& platform) {
   const std::string base = m_client.GetUrl();
-  m_report["url_adress"] = base + m_api;
+  Note("url_adress", base + m_api);
   engine::WebRequest request = SpawWebRequest(base + m_api, m_method, m_timeoutSeconds);
   std::string sign;
   if (plain) {
@@ -99,10 +97,12 @@ engine::WebRequest RequestFlight::SpawWebRequest(const std::string& url, const s
   return request;
 }
 
+void RequestFlight::Note(const char* key, std::string value) { m_report[key] = std::move(value); }
+
 bool RequestFlight::isDone() const { return !m_buildError.empty() || (m_operation && m_operation->isDone()); }
 
 RequestFlight::Answer RequestFlight::Read(bool hasCallback) {
-  m_report["response_time"] = std::to_string(TimeStamp() - m_startTime);
+  Note("response_time", std::to_string(TimeStamp() - m_startTime));
   Answer answer;
   if (!m_buildError.empty()) {
     Fail(answer, m_buildError, 0, std::string());
@@ -126,9 +126,9 @@ RequestFlight::Answer RequestFlight::Read(bool hasCallback) {
     engine::log::Error("<color=red>服务器报错=>{}:the answer cannot be deciphered</color>", m_api);
     engine::log::Error("<color=red>报错详情:{}</color>", CredentialMask::Blank(response.body));
     answer.msg = response.body;
-    m_report["response_code"] = std::to_string(answer.code);
-    m_report["status_result"] = "0";
-    m_report["status_msg"] = answer.msg;
+    Note("response_code", std::to_string(answer.code));
+    Note("status_result", "0");
+    Note("status_msg", answer.msg);
     return answer;
   }
   answer.outcome = Outcome::Readable;
@@ -142,9 +142,9 @@ void RequestFlight::Fail(Answer& answer, const std::string& transportError, std:
   answer.outcome = Outcome::Failure;
   answer.code = status;
   answer.msg = std::move(text);
-  m_report["response_code"] = std::to_string(status);
-  m_report["status_result"] = "0";
-  m_report["status_msg"] = answer.msg;
+  Note("response_code", std::to_string(status));
+  Note("status_result", "0");
+  Note("status_msg", answer.msg);
 }
 
 void RequestFlight::ParseFailed(const std::string& reason, Answer& answer) {
@@ -153,9 +153,9 @@ void RequestFlight::ParseFailed(const std::string& reason, Answer& answer) {
   answer.outcome = Outcome::Failure;
   answer.msg = std::move(answer.plain);
   answer.plain.clear();
-  m_report["response_code"] = std::to_string(answer.code);
-  m_report["status_result"] = "0";
-  m_report["status_msg"] = answer.msg;
+  Note("response_code", std::to_string(answer.code));
+  Note("status_result", "0");
+  Note("status_msg", answer.msg);
 }
 
 void RequestFlight::LogEnvelope(std::int32_t code, const std::string& plain) {
@@ -164,9 +164,9 @@ void RequestFlight::LogEnvelope(std::int32_t code, const std::string& plain) {
 }
 
 void RequestFlight::ReportEnvelope(std::int32_t code, const std::string& msg) {
-  m_report["status_result"] = code == 0 ? "1" : "0";
-  if (code != 0) m_report["status_msg"] = msg;
-  m_report["response_code"] = std::to_string(code);
+  Note("status_result", code == 0 ? "1" : "0");
+  if (code != 0) Note("status_msg", msg);
+  Note("response_code", std::to_string(code));
 }
 
 void RequestFlight::Finish() {

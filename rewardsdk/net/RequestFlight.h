@@ -55,6 +55,7 @@ class RequestFlight {
 
  private:
   void Fail(Answer& answer, const std::string& transportError, std::int32_t status, std::string text);
+  void Note(const char* key, std::string value);
 
   IZTRequest& m_client;
   QualityReportDelegate* m_reports;

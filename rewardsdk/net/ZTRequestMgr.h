@@ -36,7 +36,7 @@ class ZTRequestMgr : public engine::Component, public IZTRequest {
   static constexpr const char* REPORT_MSG = "status_msg";
 
   // The client of this service; null before it is created and after it is destroyed.
-  static T* Instance() { return s_instance.Get(); }
+  static T* Instance() { return static_cast<T*>(s_instance.Get()); }
 
   TextMap HeaderDict;  // fixed headers, filled by Init, sent in insertion order
   QualityReportDelegate* reportDelegate = nullptr;  // owned by the SDK's start-up, which outlives the clients
@@ -62,7 +62,7 @@ class ZTRequestMgr : public engine::Component, public IZTRequest {
 
  protected:
   ZTRequestMgr() {
-    s_instance = static_cast<T*>(this);
+    s_instance = this;
     if (DeviceUtil::Platform() == RuntimePlatform::IPhone) platform = "2";
   }
 
@@ -96,5 +96,6 @@ class ZTRequestMgr : public engine::Component, public IZTRequest {
     flight.Finish();
   }
 
-  static inline engine::Ref<T> s_instance;
+  // Held as the base: the client is not yet a whole T while this constructor runs.
+  static inline engine::Ref<ZTRequestMgr> s_instance;
 };

@@ -1,15 +1,5 @@
 #include "rewardsdk/net/records/BaseRequest.h"
 
-#include <random>
+#include "rewardsdk/net/SecureRandom.h"
 
-namespace {
-
-int DrawRandom() {
-  thread_local std::mt19937 engine{std::random_device{}()};
-  std::uniform_int_distribution<int> draw(0, 999998);
-  return draw(engine);
-}
-
-}  // namespace
-
-BaseRequest::BaseRequest() : random(std::to_string(DrawRandom())) {}
+BaseRequest::BaseRequest() : random(std::to_string(SecureRandom::Below(999999))) {}
