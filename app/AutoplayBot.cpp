@@ -24,6 +24,7 @@ constexpr double kRestSeconds = 6.0;     // and that cube is left alone this lon
 constexpr float kSweepCarrot = 1.6f;     // how far ahead of the collector its target runs
 constexpr float kPushCarrot = 0.9f;
 constexpr float kApproachCarrot = 2.5f;
+constexpr float kTravelCarrot = 4.5f;
 constexpr float kLaneWidth = 0.62f;
 constexpr int kLanesWhileMoreThan = 24;
 constexpr double kWaypointSeconds = 3.0;
@@ -69,8 +70,8 @@ void AutoplayBot::PlanSweep() {
   engine::Vec3 tower(0.0f);
   for (Cube* cube : generator->GetCubeList()) tower += Flat(cube->transform().position());
   tower /= static_cast<float>(generator->GetCubeList().size());
-  m_sweep.push_back(tower + engine::Vec3(0, 0, 1.6f));
-  m_sweep.push_back(tower - engine::Vec3(0, 0, 1.0f));
+  m_sweep.push_back({tower + engine::Vec3(0, 0, 1.6f), false});
+  m_sweep.push_back({tower - engine::Vec3(0, 0, 1.0f), true});
 }
 
 bool AutoplayBot::PlanLanes() {
@@ -97,12 +98,12 @@ bool AutoplayBot::PlanLanes() {
   const float exitZ = layout.maxZ - 0.45f;
   auto lane = [&](engine::Vec3 from, engine::Vec3 to) {
     const float outside = to.x < (layout.minX + layout.maxX) * 0.5f ? outsideLeft : outsideRight;
-    const float lastX = m_sweep.empty() ? from.x : m_sweep.back().x;
-    m_sweep.push_back({lastX, 0, exitZ});
-    m_sweep.push_back({outside, 0, exitZ});
-    m_sweep.push_back({outside, 0, bottom});
-    m_sweep.push_back({from.x, 0, bottom});
-    m_sweep.push_back(to);
+    const float lastX = m_sweep.empty() ? from.x : m_sweep.back().at.x;
+    m_sweep.push_back({{lastX, 0, exitZ}, false});
+    m_sweep.push_back({{outside, 0, exitZ}, true});
+    m_sweep.push_back({{outside, 0, bottom}, true});
+    m_sweep.push_back({{from.x, 0, bottom}, true});
+    m_sweep.push_back({to, false});
   };
   auto lowestEmpty = [&](float x) {
     float top = std::numeric_limits<float>::max();
@@ -142,9 +143,9 @@ bool AutoplayBot::PlanLanes() {
     });
     if (cubesAbove) {
       const float outside = x < (layout.minX + layout.maxX) * 0.5f ? outsideLeft : outsideRight;
-      m_sweep.push_back({outside, 0, layout.maxZ + 0.45f});
-      m_sweep.push_back({x, 0, layout.maxZ + 0.45f});
-      m_sweep.push_back({x, 0, high - 0.15f});
+      m_sweep.push_back({{outside, 0, layout.maxZ + 0.45f}, true});
+      m_sweep.push_back({{x, 0, layout.maxZ + 0.45f}, true});
+      m_sweep.push_back({{x, 0, high - 0.15f}, false});
     }
   }
   return !m_sweep.empty();
@@ -191,9 +192,13 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
       m_waypointSince = now;
     }
     // A way point blocked by a jam is given up after a while.
-    if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex])) - here) < kArrive * 2 || now - m_waypointSince > kWaypointSeconds)
+    if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex].at)) - here) < kArrive * 2 ||
+        now - m_waypointSince > kWaypointSeconds)
       ++m_sweepIndex;
-    if (m_sweepIndex < m_sweep.size()) return Carrot(here, m_sweep[m_sweepIndex], kSweepCarrot);
+    if (m_sweepIndex < m_sweep.size()) {
+      const Waypoint& next = m_sweep[m_sweepIndex];
+      return Carrot(here, next.at, next.travel ? kTravelCarrot : kSweepCarrot);
+    }
     // Lanes again while they still fill grooves: on a big level most cubes land that way.
     GameManager* game = GameManager::Instance();
     const int collected = game->collectCubeCount();
@@ -204,7 +209,7 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
     if (left > kLanesWhileMoreThan && paid && m_laneRounds < 12 && PlanLanes()) {
       ++m_laneRounds;
       m_collectedAtLanes = collected;
-      return Carrot(here, m_sweep.front(), kSweepCarrot);
+      return Carrot(here, m_sweep.front().at, kTravelCarrot);
     }
     m_sweep.clear();
   }

@@ -39,7 +39,11 @@ class AutoplayBot : public engine::Component {
   void Drag(const engine::Vec3& worldTarget);
 
   bool m_holding = false;
-  std::vector<engine::Vec3> m_sweep;
+  struct Waypoint {
+    engine::Vec3 at{0.0f};
+    bool travel = false;  // nothing to push on the way: go fast
+  };
+  std::vector<Waypoint> m_sweep;
   size_t m_sweepIndex = 0;
   size_t m_waypointIndex = static_cast<size_t>(-1);
   double m_waypointSince = 0.0;
