@@ -100,6 +100,15 @@ std::shared_ptr<const WebOperation> WebClient::Send(WebRequest request, Completi
   return handle;
 }
 
+std::shared_ptr<const WebOperation> WebClient::Reject(std::string error, Completion onDone) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->onDone = std::move(onDone);
+  transfer->operation->m_response.error = std::move(error);
+  std::shared_ptr<const WebOperation> handle = transfer->operation;
+  m_failedToStart.push_back(std::move(transfer));
+  return handle;
+}
+
 void WebClient::Finish(Transfer& transfer, long curlCode) {
   WebResponse& response = transfer.operation->m_response;
   if (curlCode != CURLE_OK) {

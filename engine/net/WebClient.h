@@ -42,6 +42,9 @@ class WebClient : public Subsystem {
   // Starts at once and returns; `onDone` runs on the main thread in a later BeginFrame. A request that cannot
   // even start (a malformed URL) also completes there, as a transport failure.
   std::shared_ptr<const WebOperation> Send(WebRequest request, Completion onDone = {});
+  // A request that could not even be made (its body could not be built, say): it completes as a transport
+  // failure with `error`, in a later BeginFrame like any other, so callers see one order of events.
+  std::shared_ptr<const WebOperation> Reject(std::string error, Completion onDone = {});
   int inFlight() const { return static_cast<int>(m_transfers.size()); }
 
   void BeginFrame() override;

@@ -41,7 +41,7 @@ RequestFlight::RequestFlight(IZTRequest& client, QualityReportDelegate* reports,
       m_timeoutSeconds(timeoutSeconds) {}
 
 void RequestFlight::Send(const std::optional<std::string>& plain, const TextMap& headerDict,
-                         const std::string& platform) {
+                         const std::string& platform, std::function<void()> onDone) {
   const std::string base = m_client.GetUrl();
   Note("url_adress", base + m_api);
   engine::WebRequest request = SpawWebRequest(base + m_api, m_method, m_timeoutSeconds);
@@ -72,15 +72,23 @@ void RequestFlight::Send(const std::optional<std::string>& plain, const TextMap&
   request.headers.emplace_back("sign", sign);
 
   m_startTime = TimeStamp();
+  auto done = [onDone = std::move(onDone)](const engine::WebResponse&) { onDone(); };
   engine::App* app = engine::App::Current();
-  if (m_buildError.empty() && !app) m_buildError = "no app runs the frame loop";
-  if (!m_buildError.empty()) {
+  if (!app) {
+    // Nothing would ever pump the request: it fails here and now.
+    m_buildError = "no app runs the frame loop";
     engine::log::Error("request {} not sent: {}", m_api, m_buildError);
+    done(engine::WebResponse{});
     return;
   }
   engine::WebClient& web = engine::WebClient::Of(*app);
+  if (!m_buildError.empty()) {
+    engine::log::Error("request {} not sent: {}", m_api, m_buildError);
+    m_operation = web.Reject(m_buildError, std::move(done));
+    return;
+  }
   if (const ZTConfig* config = ZTConfig::Instance(); config && !config->caFile.empty()) web.SetCaFile(config->caFile);
-  m_operation = web.Send(std::move(request));
+  m_operation = web.Send(std::move(request), std::move(done));
 }
 
 void RequestFlight::PrepareTransport(IZTRequest& client) {
@@ -99,12 +107,10 @@ engine::WebRequest RequestFlight::SpawWebRequest(const std::string& url, const s
 
 void RequestFlight::Note(const char* key, std::string value) { m_report[key] = std::move(value); }
 
-bool RequestFlight::isDone() const { return !m_buildError.empty() || (m_operation && m_operation->isDone()); }
-
 RequestFlight::Answer RequestFlight::Read(bool hasCallback) {
   Note("response_time", std::to_string(TimeStamp() - m_startTime));
   Answer answer;
-  if (!m_buildError.empty()) {
+  if (!m_operation) {
     Fail(answer, m_buildError, 0, std::string());
     return answer;
   }

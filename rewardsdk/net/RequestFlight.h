@@ -1,6 +1,7 @@
 #pragma once
 // One request of the pipeline from building to its quality report; the non-generic half of ZTRequestMgr.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,10 +23,10 @@ class RequestFlight {
                 float timeoutSeconds);
 
   // Builds URL, body and signature from the plain record text (a query for GET, JSON otherwise; none without
-  // a record), sets the headers in their order and sends. A request that cannot be built fails as if the
-  // transport had.
-  void Send(const std::optional<std::string>& plain, const TextMap& headerDict, const std::string& platform);
-  bool isDone() const;
+  // a record), sets the headers in their order and sends; `onDone` runs on the main loop once the answer is
+  // in. A request that cannot be built fails as if the transport had.
+  void Send(const std::optional<std::string>& plain, const TextMap& headerDict, const std::string& platform,
+            std::function<void()> onDone);
 
   enum class Outcome { Failure, Readable, Unread };
   struct Answer {

@@ -3,6 +3,7 @@
 // body, adds the common headers and the signature, sends it as a task of the main loop, and hands the
 // deciphered, parsed answer to the caller's callback on the main loop. Every outcome reaches the callback.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,17 +44,17 @@ class ZTRequestMgr : public engine::Component, public IZTRequest {
   std::string platform = "1";                       // "2" on iOS
   float timeoutSeconds = 10.0f;
 
-  // Starts one request and returns at once. GET sends the record's properties as an enciphered query; POST
+  // Starts one request and returns at once; the callback runs on the main loop in a later frame. GET sends the record's properties as an enciphered query; POST
   // sends its JSON text enciphered. The callback's record type U picks the answer record.
   template <class U, class R>
   void StartRequest(const R& data, std::string api, RequestComplete<U> requestDelegate, std::string method = METHOD_POST) {
     std::string plain = method == METHOD_GET ? WireQuery::Write(data) : WireJson::Dump(data);
-    StartCoroutine(Request<U>(std::move(plain), std::move(api), std::move(requestDelegate), std::move(method)));
+    Request<U>(std::move(plain), std::move(api), std::move(requestDelegate), std::move(method));
   }
   // A request without a record: base URL + api verbatim, no body, an empty signature.
   template <class U>
   void StartRequest(std::nullptr_t, std::string api, RequestComplete<U> requestDelegate, std::string method = METHOD_POST) {
-    StartCoroutine(Request<U>(std::nullopt, std::move(api), std::move(requestDelegate), std::move(method)));
+    Request<U>(std::nullopt, std::move(api), std::move(requestDelegate), std::move(method));
   }
 
   static std::int64_t GetTimeStamp() { return RequestFlight::TimeStamp(); }
@@ -67,13 +68,22 @@ class ZTRequestMgr : public engine::Component, public IZTRequest {
   }
 
  private:
+  // The task of one request: built and sent now, completed by the web client's frame hook once the answer
+  // is in, whether or not this client's object is active then.
   template <class U>
-  engine::Coroutine Request(std::optional<std::string> plain, std::string api, RequestComplete<U> requestDelegate,
-                            std::string method) {
-    RequestFlight flight(*this, reportDelegate, api, method, timeoutSeconds);
-    flight.Send(plain, HeaderDict, platform);
-    co_await engine::WaitUntil{[&flight] { return flight.isDone(); }};
+  void Request(std::optional<std::string> plain, std::string api, RequestComplete<U> requestDelegate,
+               std::string method) {
+    auto flight = std::make_shared<RequestFlight>(*this, reportDelegate, std::move(api), std::move(method),
+                                                  timeoutSeconds);
+    engine::Ref<ZTRequestMgr> self(this);
+    flight->Send(plain, HeaderDict, platform, [self, flight, requestDelegate = std::move(requestDelegate)] {
+      // A client destroyed with its scene takes its requests along.
+      if (self) Complete<U>(*flight, requestDelegate);
+    });
+  }
 
+  template <class U>
+  static void Complete(RequestFlight& flight, const RequestComplete<U>& requestDelegate) {
     RequestFlight::Answer answer = flight.Read(static_cast<bool>(requestDelegate));
     if (answer.outcome == RequestFlight::Outcome::Readable) {
       U record{};
@@ -83,7 +93,7 @@ class ZTRequestMgr : public engine::Component, public IZTRequest {
         requestDelegate(record.code == 0, record);
         flight.ReportEnvelope(record.code, record.msg);
         flight.Finish();
-        co_return;
+        return;
       }
       flight.ParseFailed(reason, answer);
     }

@@ -180,13 +180,30 @@ TEST_F(PipelineTest, TransportFailuresGiveCodeZero) {
   EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "0");
 }
 
+TEST_F(PipelineTest, AClientOnAnInactiveObjectStillCompletes) {
+  server.server().Post("/p", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(Encipher(R"({"code":0})"), "text/plain");
+  });
+  server.Start();
+  sdk.net->SetActive(false);
+  const Outcome outcome = Post(sdk.vorn, "/p");
+  EXPECT_TRUE(outcome.called);
+  EXPECT_TRUE(outcome.success);
+}
+
 TEST_F(PipelineTest, KeysThatCannotEncipherStillEndInTheCallback) {
   server.Start();
   ZTConfig broken = sdktest::TestConfig(server.Url());
   broken.PPPPP = "short";
   ZTConfig::Use(broken);
-  const Outcome outcome = Post(sdk.vorn, "/never");
-  EXPECT_TRUE(outcome.called);
+  bool calledAtOnce = false;
+  Outcome outcome;
+  sdk.vorn->StartRequest<BaseResponse>(BaseRequest{}, "/never", [&](bool success, BaseResponse& response) {
+    outcome = {true, success, response};
+  });
+  calledAtOnce = outcome.called;
+  ASSERT_TRUE(sdk.RunUntil([&] { return outcome.called; }));
+  EXPECT_FALSE(calledAtOnce) << "a failure to build is reported in a later frame, like any other outcome";
   EXPECT_FALSE(outcome.success);
   EXPECT_EQ(outcome.record.code, 0);
 }
