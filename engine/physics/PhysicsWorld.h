@@ -15,11 +15,12 @@ class PhysicsWorldImpl;
 
 struct PhysicsSettings {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
-  int solverIterations = 10;
-  // A body below both speeds for `sleepDelay` seconds (with everything it touches) falls asleep.
+  int solverIterations = 8;
+  // A body below both speeds for `sleepDelay` seconds falls asleep; a neighbour moving at twice these
+  // speeds, a user call (velocity, force, move, WakeUp) or the loss of what it rests on wakes it.
   float sleepLinearSpeed = 0.05f;   // world units per second
   float sleepAngularSpeed = 0.35f;  // radians per second
-  float sleepDelay = 1.0f;          // seconds
+  float sleepDelay = 0.5f;          // seconds
 };
 
 class PhysicsWorld : public Subsystem {

@@ -52,8 +52,8 @@ void Rigidbody::SetVelocity(const Vec3& velocity) {
     return;
   }
   if (m_body->kind != BodyKind::Dynamic) return;
+  if (velocity != Vec3(0.0f)) m_body->world->Wake(*m_body);
   m_body->body->setLinearVelocity(ToBullet(velocity * kScale));
-  if (velocity != Vec3(0.0f)) m_body->body->activate(true);
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -67,12 +67,13 @@ void Rigidbody::SetAngularVelocity(const Vec3& angularVelocity) {
     return;
   }
   if (m_body->kind != BodyKind::Dynamic) return;
+  if (angularVelocity != Vec3(0.0f)) m_body->world->Wake(*m_body);
   m_body->body->setAngularVelocity(ToBullet(angularVelocity));
-  if (angularVelocity != Vec3(0.0f)) m_body->body->activate(true);
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   if (!m_body || m_body->kind != BodyKind::Dynamic) return;
+  m_body->world->Wake(*m_body);
   btRigidBody& body = *m_body->body;
   const btVector3 scaled = ToBullet(force * kScale);
   switch (mode) {
@@ -81,7 +82,6 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     case ForceMode::Impulse: body.applyCentralImpulse(scaled); break;
     case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + scaled * body.getLinearFactor()); break;
   }
-  body.activate(true);
 }
 
 void Rigidbody::Sleep() {
@@ -99,7 +99,7 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() {
   m_sleepRequested = false;
-  if (m_body) m_body->body->activate(true);
+  if (m_body) m_body->world->Wake(*m_body);
 }
 
 bool Rigidbody::IsSleeping() const {

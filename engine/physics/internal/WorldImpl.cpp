@@ -14,6 +14,8 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 constexpr float kMargin = 0.04f;
 constexpr float kMinHalfExtent = 0.005f;
+// A neighbour moving this many times faster than the sleep speeds wakes a frozen body.
+constexpr float kWakeFactor = 2.0f;
 constexpr float kMaxRayDistance = 10000.0f;
 constexpr int kFilterGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kFilterMask = btBroadphaseProxy::AllFilter;
@@ -59,10 +61,14 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
     : m_settings(settings), m_gravity(settings.gravity) {
   m_filter.world = this;
   m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
+  m_dispatcher.setNearCallback(&PhysicsWorldImpl::NearCallback);
   m_world.setGravity(ToBullet(m_gravity * kScale));
   // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
   m_world.setForceUpdateAllAabbs(false);
   m_world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+  // The split-impulse pass costs a fifth of a step in a heap of cubes; without it a cube pushed out of a
+  // neighbour pops a little harder, which the per-body freezing below settles.
+  m_world.getSolverInfo().m_splitImpulse = false;
   gDeactivationTime = std::max(0.05f, settings.sleepDelay);
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
@@ -132,6 +138,7 @@ void PhysicsWorldImpl::PlaceAtTransform(PhysicsBody& b) {
 }
 
 void PhysicsWorldImpl::Wake(PhysicsBody& b) {
+  if (b.frozen) ApplyRigidbodySettings(b);
   if (b.kind == BodyKind::Static) {
     b.freshStatic = true;
     b.body->forceActivationState(ACTIVE_TAG);
@@ -140,6 +147,67 @@ void PhysicsWorldImpl::Wake(PhysicsBody& b) {
   }
   if (b.kind == BodyKind::Kinematic) b.moved = true;
   b.body->activate(true);
+}
+
+// Bullet lets a body sleep only with its whole island, and in a heap of cubes one of them is always still
+// moving a little somewhere. A body quiet for the sleep delay is therefore frozen on its own: it becomes a fixed
+// obstacle (mass zero) until a moving neighbour, a user call or the loss of a support wakes it.
+void PhysicsWorldImpl::Freeze(PhysicsBody& b) {
+  btRigidBody& body = *b.body;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  body.setMassProps(0.0f, btVector3(0, 0, 0));
+  body.updateInertiaTensor();
+  body.forceActivationState(ISLAND_SLEEPING);
+  b.frozen = true;
+  b.quietTime = 0.0f;
+}
+
+bool PhysicsWorldImpl::Disturbs(const PhysicsBody& other) const {
+  if (other.isTrigger || other.frozen) return false;
+  switch (other.kind) {
+    case BodyKind::Static: return other.freshStatic;
+    case BodyKind::Kinematic: return other.body->isActive();
+    case BodyKind::Dynamic: {
+      if (!other.body->isActive()) return false;
+      const float linear = m_settings.sleepLinearSpeed * kScale * kWakeFactor;
+      const float angular = m_settings.sleepAngularSpeed * kWakeFactor;
+      return other.body->getLinearVelocity().length2() > linear * linear ||
+             other.body->getAngularVelocity().length2() > angular * angular;
+    }
+  }
+  return false;
+}
+
+// Runs for every pair in the broadphase before its contacts are computed, so a frozen body hit by a moving one
+// takes part in the same step.
+void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  PhysicsBody* a = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  if (a && b && a->frozen != b->frozen) {
+    PhysicsBody& frozen = a->frozen ? *a : *b;
+    if (frozen.world->Disturbs(a->frozen ? *b : *a)) frozen.world->Wake(frozen);
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Wakes the sleeping and frozen bodies around a body that is about to leave its place: some may rest on it.
+void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
+  struct Collect : btBroadphaseAabbCallback {
+    std::vector<PhysicsBody*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      if (body && body->kind == BodyKind::Dynamic && !body->body->isActive()) found.push_back(body);
+      return true;
+    }
+  } collect;
+  btVector3 min, max;
+  b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), min, max);
+  const btVector3 reach(kMargin * 2.0f, kMargin * 2.0f, kMargin * 2.0f);
+  m_broadphase.aabbTest(min - reach, max + reach, collect);
+  for (PhysicsBody* body : collect.found)
+    if (body != &b) Wake(*body);
 }
 
 void PhysicsWorldImpl::AddToWorld(PhysicsBody& b) {
@@ -200,6 +268,7 @@ void PhysicsWorldImpl::AddCollider(Collider& collider) {
 void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
   PhysicsBody* b = collider.m_body;
   if (!b) return;
+  WakeRestingAround(*b);
   m_world.removeRigidBody(b->body.get());
   collider.m_body = nullptr;
   if (b->rigidbody) {
@@ -242,6 +311,7 @@ void PhysicsWorldImpl::RefreshTrigger(PhysicsBody& b) {
   int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   b.body->setCollisionFlags(flags);
+  if (b.frozen) ApplyRigidbodySettings(b);
   AddToWorld(b);
   Wake(b);
 }
@@ -249,6 +319,8 @@ void PhysicsWorldImpl::RefreshTrigger(PhysicsBody& b) {
 void PhysicsWorldImpl::ApplyRigidbodySettings(PhysicsBody& b) {
   const Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.body;
+  b.frozen = false;
+  b.quietTime = 0.0f;
   if (b.kind == BodyKind::Dynamic) {
     float mass = std::max(rb.m_mass, 1e-6f);
     btVector3 inertia(0, 0, 0);
@@ -270,17 +342,16 @@ void PhysicsWorldImpl::ApplyRigidbodySettings(PhysicsBody& b) {
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(btVector3(0, 0, 0));
   }
-  // Bullet's own continuous detection sweeps a sphere inside the body, which covers a cube well; for a long or
-  // flat body (a collector) most of its face lies outside that sphere, so the whole shape is swept instead.
+  // Continuous detection sweeps the whole shape ahead of its motion (AddSweptContacts). Bullet's own sweeps a
+  // sphere inside the body, which misses most of a long or flat body's face, lets a cube's corners sink deep
+  // into what it hits, and then holds the body back without taking its speed away, which jams a heap of cubes.
   const bool continuous = b.kind == BodyKind::Dynamic && rb.m_collisionDetectionMode != CollisionDetectionMode::Discrete;
-  b.sweepShape = continuous && b.innerRadius < 0.7f * b.outerRadius;
-  if (continuous && !b.sweepShape) {
-    body.setCcdMotionThreshold(b.innerRadius * 0.5f);
-    body.setCcdSweptSphereRadius(b.innerRadius * 0.8f);
-  } else {
-    body.setCcdMotionThreshold(0.0f);
-    body.setCcdSweptSphereRadius(0.0f);
-  }
+  // Slower than half its thickness per step, a compact body cannot sink deep enough into anything to pass
+  // through it; a long one sweeps from half that, since its ends reach far beyond its thickness.
+  const bool elongated = b.innerRadius < 0.7f * b.outerRadius;
+  b.sweepDistance = continuous ? b.innerRadius * (elongated ? 0.5f : 1.0f) : 0.0f;
+  body.setCcdMotionThreshold(0.0f);
+  body.setCcdSweptSphereRadius(0.0f);
 }
 
 void PhysicsWorldImpl::SetKinematic(PhysicsBody& b, bool kinematic) {
@@ -303,6 +374,7 @@ void PhysicsWorldImpl::SetKinematic(PhysicsBody& b, bool kinematic) {
 void PhysicsWorldImpl::MoveBody(PhysicsBody& b, const Vec3& position, const Quat& rotation, bool sweep) {
   const Quat q = glm::normalize(rotation);
   const btTransform pose(ToBullet(q), ToBullet((position + q * b.offset) * kScale));
+  WakeRestingAround(b);
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
   Transform& t = b.object->transform();
@@ -388,6 +460,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
     PhysicsBody& b = *owned;
     const Transform& t = b.object->transform();
     if (t.localToWorldMatrix() != b.syncedMatrix) {
+      WakeRestingAround(b);
       if (t.lossyScale() != b.syncedScale) RefreshShape(b);
       PlaceAtTransform(b);
       Wake(b);
@@ -403,7 +476,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
 }
 
 namespace {
-// Every body in the way of a swept shape, leaving out what it already touches.
+// Every body in the way of a swept shape.
 struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
   struct Hit {
     const btCollisionObject* object;
@@ -411,21 +484,24 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
     btVector3 normal;
     btVector3 point;
   };
-  ShapeSweepCallback(const PhysicsWorldImpl& world, const PhysicsBody& self) : world(world), self(self) {}
+  ShapeSweepCallback(const PhysicsWorldImpl& world, const PhysicsBody& self, const btVector3& motion)
+      : world(world), self(self), motion(motion) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsBody* other = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return other && other != &self && !other->isTrigger && world.NeedsPair(self, *other);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-    if (result.m_hitFraction < btScalar(1e-3)) return m_closestHitFraction;
     const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                                 : result.m_hitCollisionObject->getWorldTransform().getBasis() *
                                                       result.m_hitNormalLocal;
+    // Moving away from or along the surface met: nothing to stop.
+    if (normal.dot(motion) >= 0) return m_closestHitFraction;
     hits.push_back({result.m_hitCollisionObject, result.m_hitFraction, normal.normalized(), result.m_hitPointLocal});
     return m_closestHitFraction;
   }
   const PhysicsWorldImpl& world;
   const PhysicsBody& self;
+  btVector3 motion;
   std::vector<Hit> hits;
 };
 }  // namespace
@@ -436,15 +512,15 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
 void PhysicsWorldImpl::AddSweptContacts(float dt) {
   for (auto& owned : m_bodies) {
     PhysicsBody& b = *owned;
-    if (!b.sweepShape || !b.body->isActive() || !b.shape->isConvex()) continue;
+    if (b.sweepDistance <= 0.0f || !b.body->isActive() || !b.shape->isConvex()) continue;
     btRigidBody& body = *b.body;
     const btVector3 motion = (body.getLinearVelocity() + body.getGravity() * dt) * dt;
-    if (motion.length() < b.innerRadius * 0.5f) continue;
+    if (motion.length() < b.sweepDistance) continue;
     const btTransform from = body.getWorldTransform();
     btTransform to = from;
     to.setOrigin(from.getOrigin() + motion);
     body.setInterpolationWorldTransform(to);
-    ShapeSweepCallback sweep(*this, b);
+    ShapeSweepCallback sweep(*this, b, motion);
     m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
     for (const auto& hit : sweep.hits) {
       const btVector3 travel = motion * hit.fraction;
@@ -469,11 +545,29 @@ void PhysicsWorldImpl::ReleaseSweptContacts() {
 }
 
 void PhysicsWorldImpl::WriteBackPoses() {
+  // Siblings (the cubes under one parent) share the parent's inverse, worked out once.
+  const Transform* parent = nullptr;
+  Mat4 parentInverse(1.0f);
+  Quat parentInverseRotation = kIdentityRotation;
   for (auto& owned : m_bodies) {
     PhysicsBody& b = *owned;
     if (b.kind != BodyKind::Dynamic || !(b.awakeBeforeStep || b.body->isActive())) continue;
     Transform& t = b.object->transform();
-    t.SetPositionAndRotation(ObjectPosition(b), ObjectRotation(b));
+    if (parent && parent->IsChildOf(t)) parent = nullptr;  // this body carries the cached parent along
+    const Vec3 position = ObjectPosition(b);
+    const Quat rotation = ObjectRotation(b);
+    if (!t.parent()) {
+      t.SetLocalPosition(position);
+      t.SetLocalRotation(rotation);
+    } else {
+      if (t.parent() != parent) {
+        parent = t.parent();
+        parentInverse = glm::inverse(parent->localToWorldMatrix());
+        parentInverseRotation = glm::inverse(parent->rotation());
+      }
+      t.SetLocalPosition(Vec3(parentInverse * Vec4(position, 1.0f)));
+      t.SetLocalRotation(parentInverseRotation * rotation);
+    }
     b.syncedMatrix = t.localToWorldMatrix();
   }
 }
@@ -532,10 +626,24 @@ void PhysicsWorldImpl::CollectContacts() {
   }
 }
 
-void PhysicsWorldImpl::SettleIdleBodies() {
+void PhysicsWorldImpl::SettleIdleBodies(float dt) {
+  const float linear = m_settings.sleepLinearSpeed * kScale, angular = m_settings.sleepAngularSpeed;
   for (auto& owned : m_bodies) {
     PhysicsBody& b = *owned;
-    if (b.kind == BodyKind::Static && b.freshStatic) {
+    if (b.kind == BodyKind::Dynamic) {
+      if (b.frozen) {
+        if (b.body->isActive()) Wake(b);  // Bullet woke it (a kinematic neighbour)
+        continue;
+      }
+      if (!b.body->isActive()) {
+        b.quietTime = 0.0f;
+        continue;
+      }
+      const bool quiet = b.body->getLinearVelocity().length2() < linear * linear &&
+                         b.body->getAngularVelocity().length2() < angular * angular;
+      b.quietTime = quiet ? b.quietTime + dt : 0.0f;
+      if (b.quietTime >= m_settings.sleepDelay) Freeze(b);
+    } else if (b.kind == BodyKind::Static && b.freshStatic) {
       b.freshStatic = false;
       b.body->forceActivationState(ISLAND_SLEEPING);
     } else if (b.kind == BodyKind::Kinematic && b.body->isActive()) {
@@ -578,7 +686,7 @@ void PhysicsWorldImpl::Step(float dt) {
   ReleaseSweptContacts();
   WriteBackPoses();
   CollectContacts();
-  SettleIdleBodies();
+  SettleIdleBodies(dt);
   m_graveyard.clear();
   DeliverEvents();
 }

@@ -44,11 +44,13 @@ class PhysicsBody {
   bool removed = false;      // out of the world, freed after the next step
   bool freshStatic = false;  // a static body stays awake for the step after it was added or moved
   bool moved = false;        // a kinematic body stays awake for the step after a move
+  bool frozen = false;       // asleep on its own: held fixed, without mass, until something disturbs it
+  float quietTime = 0.0f;    // seconds spent below the sleep speeds
   bool awakeBeforeStep = false;
   Vec3 offset{0.0f};  // collider centre from the object's origin, world units along the object's axes
   float innerRadius = 0.0f;  // half the body's thinnest extent, internal units
   float outerRadius = 0.0f;  // half its widest extent
-  bool sweepShape = false;   // continuous detection sweeps the whole shape, not just a sphere at its centre
+  float sweepDistance = 0.0f;  // continuous detection: moving farther than this in a step sweeps the shape
   Vec3 syncedScale{1.0f};
   Mat4 syncedMatrix{0.0f};  // the transform's world matrix when the body last matched it
   Vec3 velocityBeforeStep{0.0f};
@@ -74,6 +76,8 @@ class PhysicsWorldImpl {
   void SetKinematic(PhysicsBody& body, bool kinematic);
   // Puts the object at a pose at once; `sweep` lets a kinematic body carry the matching velocity.
   void MoveBody(PhysicsBody& body, const Vec3& position, const Quat& rotation, bool sweep);
+  // Wakes a sleeping or frozen body (static ones stay awake for one step, so their contacts are found).
+  void Wake(PhysicsBody& body);
   Vec3 ObjectPosition(const PhysicsBody& body) const;
   Quat ObjectRotation(const PhysicsBody& body) const;
 
@@ -112,14 +116,17 @@ class PhysicsWorldImpl {
 
   void BuildShape(PhysicsBody& body);
   void PlaceAtTransform(PhysicsBody& body);
-  void Wake(PhysicsBody& body);
   void AddToWorld(PhysicsBody& body);
+  void Freeze(PhysicsBody& body);
+  void WakeRestingAround(const PhysicsBody& body);
+  bool Disturbs(const PhysicsBody& body) const;
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void SyncFromTransforms();
   void AddSweptContacts(float dt);
   void ReleaseSweptContacts();
   void WriteBackPoses();
   void CollectContacts();
-  void SettleIdleBodies();
+  void SettleIdleBodies(float dt);
   void DeliverEvents();
   Vec3 VelocityOf(const PhysicsBody& body) const;
 

@@ -61,6 +61,79 @@ TEST_F(BodyTest, SleepRequestedBeforeTheBodyExistsIsKept) {
   EXPECT_FLOAT_EQ(cube->transform().position().y, 1.0f);
 }
 
+TEST_F(BodyTest, HeapOfCubesComesToRestAndSleeps) {
+  Board();
+  // A loose block of 150 turned cubes, 6 layers high, collapses into a heap the way a knocked tower does.
+  for (int i = 0; i < 150; ++i) {
+    const Vec3 cell(static_cast<float>(i % 5), static_cast<float>(i / 25), static_cast<float>((i / 5) % 5));
+    engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 0.3f, 0.0f) + cell * 0.3f);
+    cube->transform().SetRotation(engine::Euler(Vec3(17.0f * i, 29.0f * i, 11.0f * i)));
+    Body(cube).SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+  }
+  Steps(50);
+  EXPECT_GT(world.awakeBodyCount(), 100);
+  Steps(450);
+  EXPECT_EQ(world.awakeBodyCount(), 0) << "every cube of a settled heap sleeps";
+  for (engine::Rigidbody* body : scene.FindObjectsOfType<engine::Rigidbody>())
+    EXPECT_GT(body->position().y, 0.05f) << "nothing sank into the board";
+}
+
+// A cube resting asleep, put to sleep by the game or fallen asleep by itself.
+enum class Rest { Slept, SettledByItself };
+
+class RestingCubeTest : public PhysicsFixture, public ::testing::WithParamInterface<Rest> {
+ protected:
+  // A cube on a second cube on the board, both asleep.
+  void SetUp() override {
+    Board();
+    bottom = Cube("Bottom", Vec3(0.0f, 0.09f, 0.0f));
+    top = Cube("Top", Vec3(0.0f, 0.27f, 0.0f));
+    if (GetParam() == Rest::Slept) {
+      Body(bottom).Sleep();
+      Body(top).Sleep();
+    }
+    Steps(60);
+    ASSERT_TRUE(Body(bottom).IsSleeping());
+    ASSERT_TRUE(Body(top).IsSleeping());
+  }
+  engine::GameObject* bottom = nullptr;
+  engine::GameObject* top = nullptr;
+};
+
+TEST_P(RestingCubeTest, WakesWhenAMovingCubeHitsIt) {
+  engine::GameObject* pusher = Cube("Pusher", Vec3(-0.6f, 0.09f, 0.0f));
+  Body(pusher).SetVelocity(Vec3(3.0f, 0.0f, 0.0f));
+  Steps(25);
+  EXPECT_GT(bottom->transform().position().x, 0.02f) << "the hit cube was pushed, not a wall";
+}
+
+TEST_P(RestingCubeTest, FallsWhenWhatItRestsOnLeaves) {
+  bottom->SetActive(false);
+  Steps(20);
+  EXPECT_LT(top->transform().position().y, 0.12f) << "the top cube dropped to the board";
+}
+
+TEST_P(RestingCubeTest, FallsWhenWhatItRestsOnIsTakenAwayKinematic) {
+  // The way a groove claims a cube: kinematic, then moved off by its transform.
+  Body(bottom).SetIsKinematic(true);
+  for (int i = 1; i <= 5; ++i) {
+    bottom->transform().SetPosition(Vec3(0.1f * i, 0.09f, 0.6f));
+    Steps(1);
+  }
+  Steps(20);
+  EXPECT_LT(top->transform().position().y, 0.12f);
+}
+
+TEST_P(RestingCubeTest, WakesForVelocityAndForce) {
+  Body(top).SetVelocity(Vec3(0.0f, 0.0f, 1.0f));
+  Body(bottom).AddForce(Vec3(0.0f, 0.0f, -5.0f), engine::ForceMode::Impulse);
+  Steps(10);
+  EXPECT_GT(top->transform().position().z, 0.05f);
+  EXPECT_LT(bottom->transform().position().z, -0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rests, RestingCubeTest, ::testing::Values(Rest::Slept, Rest::SettledByItself));
+
 TEST_F(BodyTest, KinematicSwitchTakesEffectAtOnceBothWays) {
   engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 2.0f, 0.0f));
   engine::Rigidbody& body = Body(cube);
