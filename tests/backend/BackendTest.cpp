@@ -181,6 +181,34 @@ TEST_F(BackendTest, AnAwardIsBookedOnlyForAnOfferedEnvelopeAndOnlyOnce) {
   EXPECT_EQ(sdk.device.handledAds.size(), 4u);
 }
 
+TEST_F(BackendTest, DoublingPaysTheLastEnvelopeOnceAndAdStatisticsAreTaken) {
+  Login();
+  auto doubled = [&] {
+    GameOutcome outcome;
+    Wait([&](bool& done) {
+      sdk.game->FetchGameDouble(GameNet::GAME_CODE_RED, [&](bool ok, const std::optional<GameData>& data) {
+        outcome = {ok, data};
+        done = true;
+      });
+    });
+    return outcome;
+  };
+  EXPECT_FALSE(doubled().ok) << "nothing paid yet";
+  EarnEnvelopes(1);
+  const GameOutcome first = doubled();
+  ASSERT_TRUE(first.ok && first.data);
+  EXPECT_TRUE(first.data->doubled);
+  EXPECT_FLOAT_EQ(CashBalance(), 1.0f);
+  EXPECT_FALSE(doubled().ok);
+  EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "1007");
+
+  const size_t before = sdk.reports.reports.size();
+  sdk.game->StatAd(GameNet::GAME_CODE_RED, 0);
+  ASSERT_TRUE(sdk.RunUntil([&] { return sdk.reports.reports.size() > before; }));
+  EXPECT_EQ(sdk.reports.reports.back().count("status_result"), 0u) << "nobody waits for the statistics answer";
+  EXPECT_FLOAT_EQ(CashBalance(), 1.0f);
+}
+
 TEST_F(BackendTest, WithdrawalsAreCheckedAgainstBalanceAndOptionsAndSettleLater) {
   Login();
   std::vector<WithdrawData> options = Options();
