@@ -1,22 +1,30 @@
-// mosaic: the game. In a window when a display exists, or headless for a number of frames.
+// mosaic: the game. In a window when a display exists, or headless for a number of frames, played by the
+// autoplay bot or by a script of steps.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/ScriptRunner.h"
 #include "app/SessionReport.h"
 #include "app/StepClock.h"
 #include "app/scene/GameScene.h"
 #include "engine/app/App.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSubsystem.h"
 
 namespace {
+
+const auto g_processStart = std::chrono::steady_clock::now();
 
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "mosaic";
@@ -36,7 +44,49 @@ struct Options {
   int levels = 1;
   double capSeconds = 300.0;
   std::string screenshot;
+  std::string script;
+  bool listObjects = false;
 };
+
+// The window's two halves go where the loop needs them: its events before the input is read, its drawing
+// after the interface has built its overlay. A headless run that only wants screenshots draws just the
+// frames it asks for.
+class WindowEvents : public engine::Subsystem {
+ public:
+  explicit WindowEvents(engine::Window& window) : m_window(window) {}
+  void BeginFrame() override { m_window.BeginFrame(); }
+
+ private:
+  engine::Window& m_window;
+};
+
+class WindowDraw : public engine::Subsystem {
+ public:
+  WindowDraw(engine::Window& window, bool everyFrame) : m_window(window), m_everyFrame(everyFrame) {}
+  void EndFrame() override {
+    if (!m_everyFrame && !m_drawNext) return;
+    m_window.EndFrame();
+    m_drawNext = false;
+    if (!m_firstDrawn) m_firstDrawn = std::chrono::steady_clock::now();
+  }
+  void DrawNextFrame() { m_drawNext = true; }
+  // Milliseconds from the start of the process to the end of the first frame drawn.
+  std::optional<double> firstFrameMs() const {
+    if (!m_firstDrawn) return std::nullopt;
+    return std::chrono::duration<double, std::milli>(*m_firstDrawn - g_processStart).count();
+  }
+
+ private:
+  engine::Window& m_window;
+  bool m_everyFrame = true;
+  bool m_drawNext = false;
+  std::optional<std::chrono::steady_clock::time_point> m_firstDrawn;
+};
+
+int UsageError(const std::string& message) {
+  std::cerr << "mosaic: " << message << "\nRun with --help for the options.\n";
+  return 2;
+}
 
 }  // namespace
 
@@ -49,11 +99,15 @@ int main(int argc, char** argv) {
   cli.add_flag("--report", options.report, "Print the run's report as one JSON line at the end");
   cli.add_option("--data-dir", options.dataDir, "Folder of the player's saved state (default $XDG_DATA_HOME/mosaic)");
   cli.add_option("--assets", options.assetDir, "Folder of the game content")->check(CLI::ExistingDirectory);
-  cli.add_flag("--autoplay", options.autoplay, "Let the bot play (headless), pressing next after each level");
+  auto* autoplay = cli.add_flag("--autoplay", options.autoplay, "Let the bot play (headless), pressing next after each level");
   cli.add_option("--levels", options.levels, "Levels the bot plays from the stored level")->check(CLI::Range(1, 100000));
   cli.add_option("--level-cap", options.capSeconds, "Simulated seconds the bot may spend on one level")
       ->check(CLI::Range(1.0, 1e6));
   cli.add_option("--screenshot", options.screenshot, "Save the last frame drawn to this PNG (needs a display)");
+  cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
+      ->check(CLI::ExistingFile)
+      ->excludes(autoplay);
+  cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
   try {
@@ -61,8 +115,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "mosaic: " << e.what() << "\nRun with --help for the options.\n";
-    return 2;
+    return UsageError(e.what());
   }
 
   using engine::log::Level;
@@ -70,31 +123,53 @@ int main(int argc, char** argv) {
       {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
   engine::log::SetLevel(levels.at(options.logLevel));
 
-  // Without a display the game runs headless; a screenshot needs a window (an X server such as xvfb-run).
-  const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  const bool windowed = !options.headless || !options.screenshot.empty();
-  if (windowed && !hasDisplay && !options.screenshot.empty()) {
-    std::cerr << "mosaic: --screenshot needs a display (run under xvfb-run)\n";
-    return 2;
+  std::optional<mosaic::Script> script;
+  if (!options.script.empty()) {
+    std::string error;
+    script = mosaic::LoadScript(options.script, &error);
+    if (!script) return UsageError("script " + error);
   }
+
+  // Without a display the game runs headless; screenshots need a window (an X server such as xvfb-run).
+  const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool windowed = !options.headless && hasDisplay && !options.listObjects;
+  const bool wantsScreenshots = !options.screenshot.empty() || (script && script->TakesScreenshots());
+  if (wantsScreenshots && !hasDisplay) return UsageError("screenshots need a display (run under xvfb-run)");
+
   engine::AppConfig config;
-  config.headless = options.headless || !hasDisplay;
+  config.headless = !windowed;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
   engine::App app(config);
   engine::Camera::SetScreenSize(720, 1280);
+
+  std::unique_ptr<engine::Window> window;
+  if (windowed || wantsScreenshots) {
+    engine::WindowConfig windowConfig;
+    windowConfig.visible = windowed;
+    // Scripts and screenshots see the screen the layout is authored for, whatever the desktop.
+    windowConfig.fitToDesktop = !script && options.screenshot.empty();
+    window = engine::Window::Create(windowConfig);
+    if (!window && wantsScreenshots) {
+      std::cerr << "mosaic: no window could be opened for the screenshots\n";
+      return 1;
+    }
+    if (!window) std::cerr << "mosaic: no window could be opened; running headless\n";
+  }
+  WindowDraw* draw = nullptr;
+  if (window) {
+    app.AddSubsystem(std::make_unique<WindowEvents>(*window));
+    window->sdlEvents().Subscribe([](const SDL_Event& event) { engine::EventSystem::HandleSdlEvent(event); });
+  }
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
+  app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
+  app.AddSubsystem(std::make_unique<engine::AudioSubsystem>(!windowed));
   auto stepTimes = std::make_shared<mosaic::StepTimes>();
   app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
-  engine::Window* window = nullptr;
-  if (windowed && hasDisplay) {
-    engine::WindowConfig windowConfig;
-    windowConfig.visible = options.screenshot.empty() || !options.headless;
-    if (auto created = engine::Window::Create(windowConfig)) window = &app.AddSubsystem(std::move(created));
-    else std::cerr << "mosaic: no window could be opened; running headless\n";
-  }
+  // A headless script draws only the frames it takes screenshots of.
+  if (window) draw = &app.AddSubsystem(std::make_unique<WindowDraw>(*window, windowed || !options.screenshot.empty()));
 
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
@@ -103,15 +178,40 @@ int main(int argc, char** argv) {
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
 
-  int exitCode = 0;
+  if (options.listObjects) {
+    app.Frame();  // first updates: the stored level is built
+    for (engine::GameObject* object : app.scene().AllObjects()) std::cout << object->Path() << "\n";
+    return 0;
+  }
+
   nlohmann::json extra = nlohmann::json::object();
-  if (options.autoplay) {
+  auto printReport = [&] {
+    nlohmann::json out = report->Build(app.wallSeconds());
+    out.update(extra);
+    if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
+    if (draw && draw->firstFrameMs()) out["first_frame_ms"] = *draw->firstFrameMs();
+    std::cout << out.dump() << std::endl;
+  };
+
+  int exitCode = 0;
+  if (script) {
+    mosaic::ScriptRunner::Hooks hooks;
+    hooks.screenshot = [&](const std::filesystem::path& file) {
+      if (!window || !draw) return false;
+      draw->DrawNextFrame();
+      app.Frame();
+      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+      return window->renderer().Screenshot(file);
+    };
+    hooks.report = printReport;
+    exitCode = mosaic::ScriptRunner(app, hooks).Run(*script);
+  } else if (options.autoplay) {
     mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes);
     extra = result.report;
     if (!result.allPassed) exitCode = 1;
   } else if (options.frames > 0) {
     app.RunFrames(options.frames);
-  } else if (options.headless) {
+  } else if (!windowed) {
     app.RunFrames(600);
   } else {
     app.Run();
@@ -123,11 +223,6 @@ int main(int argc, char** argv) {
       exitCode = exitCode ? exitCode : 1;
     }
   }
-  if (options.report) {
-    nlohmann::json out = report->Build(app.wallSeconds());
-    out.update(extra);
-    if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
-    std::cout << out.dump() << std::endl;
-  }
+  if (options.report) printReport();
   return exitCode;
 }

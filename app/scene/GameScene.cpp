@@ -1,5 +1,7 @@
 #include "app/scene/GameScene.h"
 
+#include "app/scene/HudScene.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
@@ -137,6 +139,8 @@ void BuildGameScene(engine::Scene& scene) {
   game->groovesParent = grooves;
   game->player = player;
   game->planeMeshRenderer = plane->GetComponent<engine::MeshRenderer>();
+
+  BuildHud(scene);
 }
 
 }  // namespace mosaic

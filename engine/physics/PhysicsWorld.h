@@ -2,8 +2,13 @@
 // The 3D physics world, a subsystem the app adds (app.AddSubsystem(std::make_unique<PhysicsWorld>())).
 // Each fixed step it pushes moved static colliders and kinematic bodies from their transforms, steps the
 // simulation once, writes awake dynamic bodies back to their transforms, then calls OnCollisionEnter /
-// OnTriggerEnter on the components of both objects of every contact that began in this step. Callbacks may
-// change bodies freely (kinematic switch, disable a collider, change a layer).
+// OnTriggerEnter on the components of both objects of every contact that began in this step (the collider
+// that joined the world first hears first). Callbacks may change bodies freely (kinematic switch, disable a
+// collider, change a layer); a collider disabled by one gets no further calls.
+//
+// What meets what: dynamic bodies collide with everything; kinematic and static colliders only meet through
+// triggers (a gliding kinematic cube still enters a static trigger); two triggers never meet; and the layer
+// matrix (Physics::IgnoreLayerCollision) filters all of it. Everything is in world units.
 #include <memory>
 
 #include "engine/app/App.h"

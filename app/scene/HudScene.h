@@ -1,0 +1,11 @@
+#pragma once
+// Builds the head-up display: the event system, the audio manager, the interface canvas with its
+// screens, and the HUD's object templates. Objects are named after the HUD's fields, so their paths read
+// like "Canvas/PlayingUI/BtnRestart" or "Canvas/LevelPassedUI/LevelPassedText".
+#include "engine/core/Scene.h"
+
+namespace mosaic {
+
+void BuildHud(engine::Scene& scene);
+
+}  // namespace mosaic

@@ -1,0 +1,134 @@
+#pragma once
+// The game's real scene and HUD in a headless app: input, interface, silent audio and physics, the
+// content of assets/Resources, and a key-value store in a temporary folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scene/GameScene.h"
+#include "engine/app/App.h"
+#include "engine/audio/AudioSubsystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSubsystem.h"
+#include "game/GameManager.h"
+#include "rewardsdk/services/Net.h"
+#include "ui/AudioManager.h"
+#include "ui/UIManager.h"
+
+namespace hudtest {
+
+// Collects the log lines of a test.
+class LogLines {
+ public:
+  LogLines() { engine::log::SetListener(&LogLines::Collect, this); }
+  ~LogLines() { engine::log::SetListener(nullptr, nullptr); }
+  int Count(std::string_view part) const {
+    int count = 0;
+    for (const std::string& line : lines)
+      if (line.find(part) != std::string::npos) ++count;
+    return count;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  static void Collect(engine::log::Level, std::string_view line, void* self) {
+    static_cast<LogLines*>(self)->lines.emplace_back(line);
+  }
+};
+
+class HudFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("mosaic-hud-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    UIManager::SetDrawSeed(std::nullopt);
+  }
+  void TearDown() override {
+    app.reset();
+    UIManager::SetDrawSeed(std::nullopt);
+    std::filesystem::remove_all(dataDir);
+  }
+
+  // Starts the game on the stored state of the data folder; `before` may write stored values first.
+  void StartGame(const std::function<void()>& before = nullptr) {
+    app.reset();
+    engine::AppConfig config;
+    config.assetDir = MOSAIC_ASSET_DIR;
+    config.dataDir = dataDir;
+    app = std::make_unique<engine::App>(config);
+    if (before) before();
+    engine::Camera::SetScreenSize(720, 1280);
+    app->AddSubsystem(std::make_unique<engine::InputSubsystem>());
+    app->AddSubsystem(std::make_unique<engine::UiSubsystem>());
+    app->AddSubsystem(std::make_unique<engine::AudioSubsystem>(true));
+    app->AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+    mosaic::RegisterTemplates();
+    app->scene().Load([](engine::Scene& scene) { mosaic::BuildGameScene(scene); });
+    app->Frame();
+    WaitForStrategy();
+  }
+
+  // The strategy values come from the embedded reward backend a few milliseconds after the start; tests
+  // that set them wait for them first, so the answer cannot overwrite theirs mid-test.
+  void WaitForStrategy() {
+    if (!Net::strategy) return;  // the reward SDK starts once a process: later apps ask nothing
+    const StrageData defaults{1, 1, 100};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto same = [&](const StrageData& s) {
+      return s.begin == defaults.begin && s.interval == defaults.interval && s.rate == defaults.rate;
+    };
+    while (same(game().strageData) && std::chrono::steady_clock::now() < until) {
+      app->Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  UIManager& hud() { return *UIManager::Instance(); }
+  GameManager& game() { return *GameManager::Instance(); }
+  engine::GameObject* Find(const std::string& path) { return app->scene().Find(path); }
+  bool Active(const std::string& path) {
+    engine::GameObject* object = Find(path);
+    return object && object->activeInHierarchy();
+  }
+  std::string TextAt(const std::string& path) {
+    engine::GameObject* object = Find(path);
+    auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<no text at " + path + ">";
+  }
+  void RunSeconds(float seconds) { app->RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+  // A real press and release on the element's centre.
+  void Click(const std::string& path) {
+    engine::GameObject* object = Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    std::optional<engine::Vec2> centre = engine::RectTransform::ScreenCenterOf(*object);
+    ASSERT_TRUE(centre) << path;
+    engine::Input::PointerDown(0, *centre);
+    app->Frame();
+    engine::Input::PointerUp(0, *centre);
+    app->Frame();
+  }
+  // The level just played is passed as if its last cube had settled.
+  void PassLevel() {
+    game().StartGame();
+    game().LevelPassed();
+    app->Frame();
+  }
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<engine::App> app;
+};
+
+}  // namespace hudtest

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "HudFixture.h"
+#include "engine/prefs/Prefs.h"
+#include "game/DataManager.h"
+#include "game/GameEvents.h"
+#include "ui/TweenAnimation.h"
+
+namespace hudtest {
+namespace {
+
+class HudTest : public HudFixture {};
+
+float Fill(UIManager& hud) { return hud.progressImage->fillAmount(); }
+
+TEST_F(HudTest, ProgressFillStaysBetweenTheLevelCircles) {
+  StartGame();
+  struct Case {
+    int current, total;
+    float fill;
+  } cases[] = {
+      {0, 4, 0.164f}, {0, 0, 0.164f}, {-3, 4, 0.164f},         // nothing collected yet
+      {4, 4, 0.836f}, {5, 0, 0.836f}, {9, 4, 0.836f},          // done, also without a total
+      {1, 4, 0.164f + 0.168f}, {3, 7, 0.164f + 0.672f * 3 / 7}, {599, 600, 0.164f + 0.672f * 599 / 600},
+  };
+  for (const Case& c : cases) {
+    hud().UpdatePlayingProgress(c.current, c.total);
+    EXPECT_FLOAT_EQ(Fill(hud()), c.fill) << c.current << " of " << c.total;
+  }
+  hud().Reset();
+  EXPECT_FLOAT_EQ(Fill(hud()), 0.164f) << "a reset empties the bar";
+}
+
+TEST_F(HudTest, EachTurnOfTheLevelShowsExactlyOneScreen) {
+  StartGame();
+  auto screens = [&] {
+    return std::vector<bool>{Active("Canvas/MainUI"), Active("Canvas/PlayingUI"), Active("Canvas/LevelPassedUI")};
+  };
+  EXPECT_EQ(screens(), (std::vector<bool>{true, false, false})) << "the first update shows the main screen";
+  EXPECT_EQ(TextAt("Canvas/LevelBar/CubeCountText"), "Cube\uFF1A16");
+  game().StartGame();
+  EXPECT_EQ(screens(), (std::vector<bool>{false, true, false}));
+  game().LevelPassed();
+  EXPECT_EQ(screens(), (std::vector<bool>{false, false, true}));
+  game().Restart();
+  EXPECT_EQ(screens(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(HudTest, APressOnAButtonDoesNotStartPlayButAPressOnTheBoardDoes) {
+  StartGame();
+  Click("Canvas/TopBar/BtnSettings");
+  EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
+  EXPECT_TRUE(Active("Canvas/TopBar/SettingsUI"));
+  engine::Input::PointerDown(0, {360, 400});
+  app->Frame();
+  EXPECT_EQ(game().GetStatus(), GameStatus::Playing);
+  EXPECT_TRUE(Active("Canvas/PlayingUI"));
+}
+
+TEST_F(HudTest, SettingsButtonTogglesTheOverlayAndAResetClosesIt) {
+  StartGame();
+  EXPECT_FALSE(Active("Canvas/TopBar/SettingsUI"));
+  hud().OnBtnSettings();
+  EXPECT_TRUE(Active("Canvas/TopBar/SettingsUI"));
+  hud().OnBtnSettings();
+  EXPECT_FALSE(Active("Canvas/TopBar/SettingsUI"));
+  hud().OnBtnSettings();
+  hud().Reset();
+  EXPECT_FALSE(Active("Canvas/TopBar/SettingsUI"));
+}
+
+TEST_F(HudTest, ThePassedLevelIsInTheHeadlineAndTheNextLevelsInTheLabels) {
+  StartGame([] { DataManager::SetLevel(7); });
+  EXPECT_EQ(TextAt("Canvas/LevelBar/Progress/FromLevel/FromLevelText"), "7");
+  EXPECT_EQ(TextAt("Canvas/LevelBar/Progress/ToLevel/ToLevelText"), "8");
+  PassLevel();
+  EXPECT_EQ(TextAt("Canvas/LevelPassedUI/LevelPassedText"), "LEVEL 7\nCOMPLETED");
+  const int coins = DataManager::CoinAmount();
+  EXPECT_EQ(TextAt("Canvas/TopBar/CoinBar/CoinText"), std::to_string(coins - 10))
+      << "the reward is shown when the coins arrive, not before";
+
+  Click("Canvas/LevelPassedUI/BtnNext");
+  RunSeconds(2.5f);
+  EXPECT_TRUE(Active("Canvas/MainUI"));
+  EXPECT_FALSE(Active("Canvas/LevelPassedUI"));
+  EXPECT_EQ(TextAt("Canvas/LevelBar/Progress/FromLevel/FromLevelText"), "8");
+  EXPECT_EQ(TextAt("Canvas/LevelBar/Progress/ToLevel/ToLevelText"), "9");
+  EXPECT_EQ(TextAt("Canvas/TopBar/CoinBar/CoinText"), std::to_string(coins));
+  EXPECT_EQ(Find("Canvas/LevelPassedUI/RewardCoin/FlyCoin"), nullptr) << "the fly-coin burst is gone";
+  EXPECT_FALSE(hud().isNextLevelAnimationPlaying());
+}
+
+TEST_F(HudTest, TheFlyCoinsSpreadThenFlyToTheCounterAndItsTextIsEmphasised) {
+  StartGame();
+  PassLevel();
+  hud().OnBtnNextLevel();
+  RunSeconds(0.15f);
+  engine::GameObject* burst = Find("Canvas/LevelPassedUI/RewardCoin/FlyCoin");
+  ASSERT_NE(burst, nullptr) << "created 0.1 s after the press";
+  ASSERT_GT(burst->transform().childCount(), 0);
+  engine::Transform* coin = burst->transform().GetChild(0);
+  const engine::Vec3 counter = hud().coinImage->transform().position();
+  RunSeconds(0.5f);  // spread out, then on the way
+  const float halfway = glm::length(coin->position() - counter);
+  RunSeconds(0.3f);
+  EXPECT_LT(glm::length(coin->position() - counter), halfway) << "the coins close in on the counter";
+  auto* emphasis = hud().coinText->gameObject().GetComponent<TweenAnimation>();
+  ASSERT_NE(emphasis, nullptr);
+  RunSeconds(0.2f);
+  EXPECT_TRUE(emphasis->isPlaying()) << "the counter is emphasised as the coins arrive";
+}
+
+TEST_F(HudTest, PressingNextTwiceRunsTheSequenceOnce) {
+  StartGame();
+  game().strageData.begin = 2;  // the pass of level 1 then asks for an interstitial, once per sequence
+  PassLevel();
+  LogLines log;
+  Click("Canvas/LevelPassedUI/BtnNext");
+  Click("Canvas/LevelPassedUI/BtnNext");
+  hud().OnBtnNextLevel();
+  RunSeconds(0.3f);
+  EXPECT_EQ(hud().rewardCoin->transform().childCount(), 1) << "one burst of coins";
+  RunSeconds(3.0f);
+  EXPECT_EQ(log.Count("interstitial requested: ins_passlevel"), 1);
+  EXPECT_EQ(GameManager::currentLevel, 2);
+  EXPECT_FALSE(hud().isNextLevelAnimationPlaying());
+
+  // Once the sequence is over the button works again.
+  PassLevel();
+  Click("Canvas/LevelPassedUI/BtnNext");
+  RunSeconds(3.0f);
+  EXPECT_EQ(GameManager::currentLevel, 3);
+}
+
+TEST_F(HudTest, PassLevelInterstitialOnlyWithinOneOfBegin) {
+  struct Case {
+    int begin, reached;
+    bool requested;
+  } cases[] = {
+      {5, 3, false}, {5, 4, true}, {5, 5, true}, {5, 6, true}, {5, 7, false},
+      {1, 2, true},  {1, 3, false},
+  };
+  StartGame();
+  for (const Case& c : cases) {
+    DataManager::SetLevel(c.reached - 1);
+    game().Restart();
+    game().strageData.begin = c.begin;
+    PassLevel();
+    LogLines log;
+    hud().OnBtnNextLevel();
+    RunSeconds(2.5f);
+    ASSERT_EQ(GameManager::currentLevel, c.reached);
+    EXPECT_EQ(log.Count("interstitial requested: ins_passlevel"), c.requested ? 1 : 0)
+        << "begin " << c.begin << ", new level " << c.reached;
+    EXPECT_EQ(log.Count("插屏展示失败"), c.requested ? 1 : 0) << "a failed show is only logged";
+  }
+}
+
+TEST_F(HudTest, RestartInterstitialFollowsTheSeededDraw) {
+  StartGame();
+  for (std::uint32_t seed : {1u, 7u, 42u, 2024u}) {
+    UIManager::SetDrawSeed(seed);
+    const int drawn = UIManager::DrawRestartNumber();
+    ASSERT_GE(drawn, 1);
+    ASSERT_LE(drawn, 100);
+    EXPECT_EQ(UIManager::DrawRestartNumber(), drawn) << "a seed pins the draw";
+    struct Case {
+      int rate;
+      bool requested;
+    } cases[] = {{drawn, false}, {drawn + 1, true}, {0, false}, {101, true}};
+    for (const Case& c : cases) {
+      game().strageData.rate = c.rate;
+      game().StartGame();
+      LogLines log;
+      hud().OnBtnRestart();
+      EXPECT_EQ(log.Count("interstitial requested: ins_replay"), c.requested ? 1 : 0)
+          << "draw " << drawn << ", rate " << c.rate;
+      EXPECT_EQ(game().GetStatus(), GameStatus::Idle) << "the restart happens whatever the draw";
+    }
+  }
+}
+
+TEST_F(HudTest, RestartButtonRebuildsTheLevelAndEmptiesTheBar) {
+  StartGame();
+  engine::Input::PointerDown(0, {360, 400});
+  app->Frame();
+  engine::Input::PointerUp(0, {360, 400});
+  app->Frame();
+  hud().UpdatePlayingProgress(5, 16);
+  Click("Canvas/PlayingUI/BtnRestart");
+  EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
+  EXPECT_TRUE(Active("Canvas/MainUI"));
+  EXPECT_FLOAT_EQ(Fill(hud()), 0.164f);
+}
+
+TEST_F(HudTest, CoinEventsUpdateTheCounterWithoutEmphasis) {
+  StartGame();
+  EXPECT_EQ(TextAt("Canvas/TopBar/CoinBar/CoinText"), "10") << "the coin manager announces the total when it starts";
+  GameEvents::SendCoinValueChangedEvent(345);
+  EXPECT_EQ(TextAt("Canvas/TopBar/CoinBar/CoinText"), "345");
+  EXPECT_FALSE(hud().coinText->gameObject().GetComponent<TweenAnimation>()->isPlaying());
+  hud().UpdateCoin(346, true);
+  EXPECT_TRUE(hud().coinText->gameObject().GetComponent<TweenAnimation>()->isPlaying());
+}
+
+}  // namespace
+}  // namespace hudtest

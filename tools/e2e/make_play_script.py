@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Writes tests/app/level1.script: a script that plays level 1 by dragging, as a player's finger would.
+
+Each drag presses on the collector ("drag Player X Y SECONDS") and moves it to a point of the board. After a
+first drive up through the tower, the collector pushes the loose cubes towards each groove of the picture
+in turn, from eight sides: cubes near a groove are swept across it and drop in. The groove positions come
+from the level-1 picture, the screen points from the game camera (see app/scene/GameScene.h). Regenerate
+after changing the board layout, the camera or the level-1 picture:
+
+    python3 tools/e2e/make_play_script.py
+"""
+
+import math
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1].parent
+PICTURE = ROOT / "assets" / "Resources" / "Textures" / "PixelImages" / "heart.png"
+OUT = ROOT / "tests" / "app" / "level1.script"
+
+CUBE_SCALE = 0.18
+SCREEN = (720, 1280)
+CAMERA = (0.0, 9.6, -6.2)
+LOOK_AT = (0.0, 0.0, 0.9)
+FIELD_OF_VIEW = 60.0
+PLANE_HEIGHT = 0.2
+COLLECTOR_START = (0.0, -2.7)
+BOARD_CENTRE_Z = 0.65
+REACH = (2.7, 4.0)  # half extents of the ellipse the pushes start from: the rims and a little beyond
+ROUNDS = 10
+SIDES = 8
+STOP_SHORT = 0.3  # the collector stops this far before the groove; the cube it pushes goes on across
+DRAG_SECONDS = 1.2
+REST_SECONDS = 0.3
+
+
+def opaque_cells(path):
+    """(x, z) world offsets of the picture's opaque pixels, as the level generator lays out its grooves."""
+    data = path.read_bytes()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour != 6:
+                sys.exit(f"{path}: expected 8-bit RGBA")
+        elif kind == b"IDAT":
+            idat += body
+    raw, stride, rows, prev, i = zlib.decompress(idat), width * 4, [], bytearray(width * 4), 0
+    for _ in range(height):
+        kind, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - 4] if x >= 4 else 0
+            b = prev[x]
+            c = prev[x - 4] if x >= 4 else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return [((x - width // 2) * CUBE_SCALE, (height - 1 - row) * CUBE_SCALE)
+            for row in range(height) for x in range(width) if rows[row][x * 4 + 3] > 0]
+
+
+def screen_point(x, z):
+    def sub(a, b): return [p - q for p, q in zip(a, b)]
+    def dot(a, b): return sum(p * q for p, q in zip(a, b))
+    def cross(a, b): return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+    def unit(a):
+        length = math.sqrt(dot(a, a))
+        return [p / length for p in a]
+    forward = unit(sub(LOOK_AT, CAMERA))
+    right = unit(cross([0.0, 1.0, 0.0], forward))
+    up = cross(forward, right)
+    d = sub([x, PLANE_HEIGHT, z], CAMERA)
+    scale = SCREEN[1] / 2 / math.tan(math.radians(FIELD_OF_VIEW / 2)) / dot(d, forward)
+    return round(SCREEN[0] / 2 + dot(d, right) * scale), round(SCREEN[1] / 2 + dot(d, up) * scale)
+
+
+def pushes(cells):
+    centre_z = sum(z for _, z in cells) / len(cells)
+    order = sorted(cells, key=lambda c: round(math.atan2(c[1] - centre_z, c[0]), 1))
+    for round_index in range(ROUNDS):
+        gx, gz = order[(round_index * 7) % len(order)]
+        yield f"# round {round_index + 1}: towards the groove at x {gx:.2f}, z {gz:.2f}"
+        for side in range(SIDES):
+            angle = -math.pi / 2 + 2 * math.pi * (side + 0.5 * (round_index % 2)) / SIDES
+            dx, dz = math.cos(angle), math.sin(angle)
+            outside = screen_point(REACH[0] * dx, BOARD_CENTRE_Z + REACH[1] * dz)
+            near = screen_point(gx + STOP_SHORT * dx, gz + STOP_SHORT * dz)
+            for point in (outside, near, outside):
+                yield f"drag Player {point[0]} {point[1]} {DRAG_SECONDS}"
+                yield f"wait {REST_SECONDS}"
+
+
+def main():
+    cells = opaque_cells(PICTURE)
+    spill = [screen_point(0.0, 2.5), screen_point(0.0, -2.9)]
+    lines = [
+        "# Plays level 1 by dragging, passes it and goes on to level 2. Written by tools/e2e/make_play_script.py.",
+        "# Screenshots land in the working folder: main.png, playing.png, level_passed.png.",
+        "expect Canvas/MainUI active true",
+        "expect Canvas/PlayingUI active false",
+        "expect Canvas/LevelBar/Progress/FromLevel/FromLevelText text 1",
+        "expect Canvas/LevelBar/Progress/ToLevel/ToLevelText text 2",
+        f"expect Canvas/LevelBar/CubeCountText text Cube\uff1a{len(cells)}",
+        "wait 0.5",
+        "screenshot main.png",
+        "# The first press starts play; drive up through the tower so it spills over the picture, and back.",
+        f"drag Player {spill[0][0]} {spill[0][1]} {DRAG_SECONDS}",
+        "expect Canvas/MainUI active false",
+        "expect Canvas/PlayingUI active true",
+        f"drag Player {spill[1][0]} {spill[1][1]} {DRAG_SECONDS}",
+        "wait 1",
+        "screenshot playing.png",
+        *pushes(cells),
+        "wait 1",
+        "expect Canvas/LevelPassedUI active true",
+        "expect Canvas/LevelPassedUI/LevelPassedText text LEVEL 1\\nCOMPLETED",
+        "expect-pref Level 2",
+        "wait 0.5",
+        "screenshot level_passed.png",
+        "click Canvas/LevelPassedUI/BtnNext",
+        "# The coins fly to the counter, then the next level is built.",
+        "wait 2.5",
+        "expect Canvas/LevelPassedUI active false",
+        "expect Canvas/MainUI active true",
+        "expect Canvas/LevelBar/Progress/FromLevel/FromLevelText text 2",
+        "expect Canvas/LevelBar/Progress/ToLevel/ToLevelText text 3",
+        "expect Canvas/TopBar/CoinBar/CoinText text 20",
+        "expect-pref Coin_Amount 20",
+        "report",
+    ]
+    OUT.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    print(f"wrote {OUT.relative_to(ROOT)}: {sum(1 for l in lines if l.startswith('drag'))} drags")
+
+
+if __name__ == "__main__":
+    main()

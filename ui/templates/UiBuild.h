@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers for building interface objects in code, as an editor would place them.
+//   auto& rect = ui::Rect(scene, "BtnNext", parent, {0.5f, 0.5f}, {0, -200}, {360, 120});
+//   ui::AddImage(rect.gameObject(), "Textures/UI/RoundRect", ui::kGreen, {36, 44, 36, 36});
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace ui {
+
+inline constexpr engine::Color kInk{0.16f, 0.20f, 0.29f, 1.0f};
+inline constexpr engine::Color kGreen{0.24f, 0.78f, 0.42f, 1.0f};
+inline constexpr engine::Color kGold{1.0f, 0.80f, 0.22f, 1.0f};
+inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.28f};
+
+// A rectangle under `parent` with both anchors at `anchor`; the pivot defaults to the centre.
+engine::RectTransform& Rect(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
+                            engine::Vec2 position, engine::Vec2 size, engine::Vec2 pivot = {0.5f, 0.5f});
+// A rectangle filling `parent`.
+engine::RectTransform& Fill(engine::Scene& scene, const std::string& name, engine::GameObject* parent);
+
+// A sprite by resource path (none: a plain colour); a non-zero border slices it.
+engine::Image* AddImage(engine::GameObject& object, const char* sprite, engine::Color color = engine::Color::White(),
+                        engine::Vec4 border = engine::Vec4(0.0f));
+engine::Text* AddText(engine::GameObject& object, std::string text, int fontSize, engine::Color color,
+                      engine::FontStyle style = engine::FontStyle::Bold,
+                      engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// A button on the object's image.
+engine::Button* AddButton(engine::GameObject& object);
+
+}  // namespace ui
