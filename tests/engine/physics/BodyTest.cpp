@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 
 using engine::CollisionDetectionMode;
 using engine::Vec3;
@@ -269,6 +272,41 @@ TEST(PhysicsWorldTest, BodiesMadeBeforeTheWorldJoinIt) {
   other.RunFrames(10);
   EXPECT_LT(cube->transform().position().y, 1.0f);
 }
+
+// Each collider kind at a world scale comes to rest with its lowest point on the board.
+struct RestCase {
+  const char* name;
+  std::function<void(engine::GameObject*)> addCollider;
+  Vec3 scale;
+  float restingHeight;  // of the object's origin
+};
+
+class ColliderShapeTest : public PhysicsFixture, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(ColliderShapeTest, RestsOnTheBoardAtItsScaledSize) {
+  Board();
+  engine::GameObject* object = scene.CreateObject(GetParam().name);
+  object->transform().SetPosition(Vec3(0.0f, 0.6f, 0.0f));
+  object->transform().SetLocalScale(GetParam().scale);
+  GetParam().addCollider(object);
+  object->AddComponent<engine::Rigidbody>()->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+  Steps(100);
+  EXPECT_NEAR(object->transform().position().y, GetParam().restingHeight, 0.004f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ColliderShapeTest,
+    ::testing::Values(
+        RestCase{"Box", [](engine::GameObject* o) { o->AddComponent<engine::BoxCollider>(Vec3(1.0f, 2.0f, 1.0f)); },
+                 Vec3(0.18f), 0.18f},
+        RestCase{"BoxOffCentre",
+                 [](engine::GameObject* o) { o->AddComponent<engine::BoxCollider>(Vec3(1.0f), Vec3(0.0f, 0.5f, 0.0f)); },
+                 Vec3(0.2f), 0.0f},
+        RestCase{"Sphere", [](engine::GameObject* o) { o->AddComponent<engine::SphereCollider>(0.5f); },
+                 Vec3(0.2f, 0.1f, 0.2f), 0.1f},
+        RestCase{"CapsuleLying", [](engine::GameObject* o) { o->AddComponent<engine::CapsuleCollider>(0.5f, 3.0f, 0); },
+                 Vec3(0.2f), 0.1f}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A cube fired at a thin wall: discrete steps jump over it, the continuous modes stop it.
 struct TunnelCase {
