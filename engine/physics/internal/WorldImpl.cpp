@@ -296,7 +296,7 @@ void PhysicsWorldImpl::RebuildCollider(Collider& collider) {
 
 void PhysicsWorldImpl::RefreshShape(PhysicsBody& b) {
   m_world.removeRigidBody(b.body.get());
-  std::unique_ptr<btCollisionShape> old = std::move(b.shape);
+  std::unique_ptr<btCollisionShape> old = std::move(b.shape);  // freed once the body holds the new one
   BuildShape(b);
   b.body->setCollisionShape(b.shape.get());
   PlaceAtTransform(b);
@@ -367,7 +367,6 @@ void PhysicsWorldImpl::SetKinematic(PhysicsBody& b, bool kinematic) {
   body.clearForces();
   body.setInterpolationWorldTransform(body.getWorldTransform());
   AddToWorld(b);
-  body.forceActivationState(ACTIVE_TAG);
   Wake(b);
 }
 
