@@ -8,19 +8,34 @@
 #include "game/CubeGroove.h"
 #include "game/GameManager.h"
 
-Cube* CubePool::GetCube() {
-  Cube* cube = nullptr;
-  bool taken = false;
-  if (!m_cubeList.empty()) {
-    cube = m_cubeList.front().Get();
-    m_cubeList.pop_front();
-    taken = true;
+namespace {
+
+// First in, first out: the oldest pooled object, made ready again; a new one when the pool is empty or the
+// pooled one was destroyed.
+template <class T, class Create>
+T* Take(std::deque<engine::Ref<T>>& pool, Create create) {
+  T* taken = nullptr;
+  if (!pool.empty()) {
+    taken = pool.front().Get();
+    pool.pop_front();
   }
-  if (!taken || !cube) cube = CreateNewCube();
-  else cube->Reset();
-  cube->gameObject().SetActive(true);
-  return cube;
+  if (taken) taken->Reset();
+  else taken = create();
+  taken->gameObject().SetActive(true);
+  return taken;
 }
+
+template <class T>
+void Put(std::deque<engine::Ref<T>>& pool, T* object) {
+  if (!object) return;
+  if (std::any_of(pool.begin(), pool.end(), [object](const auto& held) { return held.Get() == object; })) return;
+  object->gameObject().SetActive(false);
+  pool.emplace_back(object);
+}
+
+}  // namespace
+
+Cube* CubePool::GetCube() { return Take(m_cubeList, CreateNewCube); }
 
 Cube* CubePool::CreateNewCube() {
   engine::GameObject* object = engine::Resources::Instantiate("Prefabs/Cube");
@@ -31,26 +46,9 @@ Cube* CubePool::CreateNewCube() {
   return cube;
 }
 
-void CubePool::RecycleCube(Cube* cube) {
-  if (!cube) return;
-  if (std::any_of(m_cubeList.begin(), m_cubeList.end(), [cube](const auto& held) { return held.Get() == cube; })) return;
-  cube->gameObject().SetActive(false);
-  m_cubeList.emplace_back(cube);
-}
+void CubePool::RecycleCube(Cube* cube) { Put(m_cubeList, cube); }
 
-CubeGroove* CubePool::GetCubeGroove() {
-  CubeGroove* groove = nullptr;
-  bool taken = false;
-  if (!m_cubeGrooveList.empty()) {
-    groove = m_cubeGrooveList.front().Get();
-    m_cubeGrooveList.pop_front();
-    taken = true;
-  }
-  if (!taken || !groove) groove = CreateNewCubeGroove();
-  else groove->Reset();
-  groove->gameObject().SetActive(true);
-  return groove;
-}
+CubeGroove* CubePool::GetCubeGroove() { return Take(m_cubeGrooveList, CreateNewCubeGroove); }
 
 CubeGroove* CubePool::CreateNewCubeGroove() {
   engine::GameObject* parent = GameManager::Instance()->groovesParent.Get();
@@ -63,11 +61,4 @@ CubeGroove* CubePool::CreateNewCubeGroove() {
   return groove;
 }
 
-void CubePool::RecycleCubeGroove(CubeGroove* groove) {
-  if (!groove) return;
-  if (std::any_of(m_cubeGrooveList.begin(), m_cubeGrooveList.end(),
-                  [groove](const auto& held) { return held.Get() == groove; }))
-    return;
-  groove->gameObject().SetActive(false);
-  m_cubeGrooveList.emplace_back(groove);
-}
+void CubePool::RecycleCubeGroove(CubeGroove* groove) { Put(m_cubeGrooveList, groove); }

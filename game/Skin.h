@@ -1,13 +1,12 @@
 #pragma once
 // Rows of the `Skin` sheet: id, name and rarity type of each skin.
-#include <any>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/resources/Csv.h"
+#include "game/GeneratedCollection.h"
 
 class Skin {
  public:
@@ -26,16 +25,4 @@ class Skin {
   int _Type = 0;
 };
 
-class Skin_Generated {
- public:
-  std::vector<std::shared_ptr<const Skin>> elements;
-
-  void AddData(const std::any& data) {
-    const auto* row = std::any_cast<Skin>(&data);
-    elements.push_back(row ? std::make_shared<const Skin>(*row) : nullptr);
-  }
-  int GetDataCount() const { return static_cast<int>(elements.size()); }
-  const Skin* GetData(int index) const {
-    return index >= 0 && index < GetDataCount() ? elements[static_cast<size_t>(index)].get() : nullptr;
-  }
-};
+using Skin_Generated = GeneratedCollection<Skin>;

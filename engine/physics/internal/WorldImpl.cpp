@@ -134,6 +134,8 @@ void PhysicsWorldImpl::PlaceAtTransform(PhysicsBody& b) {
   const btTransform pose(ToBullet(q), ToBullet((t.position() + q * b.offset) * kScale));
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
+  // Bullet refreshes bounds of active bodies only: a body placed while asleep must be found where it now is.
+  if (b.body->getBroadphaseHandle()) m_world.updateSingleAabb(b.body.get());
   b.syncedMatrix = t.localToWorldMatrix();
 }
 
@@ -376,6 +378,7 @@ void PhysicsWorldImpl::MoveBody(PhysicsBody& b, const Vec3& position, const Quat
   WakeRestingAround(b);
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
+  if (b.body->getBroadphaseHandle()) m_world.updateSingleAabb(b.body.get());
   Transform& t = b.object->transform();
   t.SetPositionAndRotation(position, q);
   b.syncedMatrix = t.localToWorldMatrix();

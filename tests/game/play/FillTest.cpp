@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
+#include "engine/platform/Haptics.h"
+#include "ui/AudioManager.h"
 
 namespace {
 
@@ -90,14 +92,16 @@ TEST_F(FillTest, TheCollectorWakesASleepingCubeAndPushesItIntoAGroove) {
   GameManager* game = PlayRow();
   const Vec3 centre = Grooves()[1]->GetCenterPosition();
   Cube* cube = Cubes()[0];
-  Launch(cube, centre + Vec3(0.0f, 0.005f, -0.6f), Vec3(0.0f));
+  // Beyond the picture, clear of the tower that stands before it, and pushed back towards the player.
+  Launch(cube, centre + Vec3(0.0f, 0.005f, 0.6f), Vec3(0.0f));
   cube->GetRigidbody()->Sleep();
   engine::Rigidbody* collector = Collector().gameObject().GetComponent<engine::Rigidbody>();
-  collector->MovePosition({centre.x, collector->position().y, centre.z - 1.4f});
+  collector->MovePosition({centre.x, collector->position().y, centre.z + 1.4f});
+  Collector().SetTargetPosition(collector->position());
   Frames(2);
   ASSERT_TRUE(cube->GetRigidbody()->IsSleeping());
 
-  Collector().SetTargetPosition({centre.x, collector->position().y, centre.z + 0.3f});
+  Collector().SetTargetPosition({centre.x, collector->position().y, centre.z - 0.3f});
   ASSERT_TRUE(UntilClaimed(cube, 150)) << "cube ended at " << cube->transform().position().z;
   ASSERT_TRUE(UntilFilled(cube));
   EXPECT_TRUE(cube->GetLocationGroove()->IsFilled());
@@ -212,6 +216,20 @@ TEST_F(FillTest, AGlideCutShortByARestartLeavesTheNextLevelAlone) {
     EXPECT_FALSE(groove->IsFilled());
     EXPECT_TRUE(TriggerOn(groove));
   }
+}
+
+TEST_F(FillTest, ASettlingCubeTapsLightlyOnlyWithHapticsOn) {
+  PlayRow();
+  engine::Haptics::ResetCount();
+  Grooves()[0]->FillCube(Cubes()[0]);
+  ASSERT_TRUE(UntilFilled(Cubes()[0]));
+  EXPECT_EQ(engine::Haptics::ImpactCount(), 1);
+
+  AudioManager::Instance()->SetTaptic();
+  ASSERT_FALSE(AudioManager::Instance()->IsTaptic());
+  Grooves()[1]->FillCube(Cubes()[1]);
+  ASSERT_TRUE(UntilFilled(Cubes()[1]));
+  EXPECT_EQ(engine::Haptics::ImpactCount(), 1) << "haptics off";
 }
 
 }  // namespace
