@@ -1,11 +1,12 @@
 #pragma once
-// The stored skin choices: the skin in use and which skins are owned.
+// The stored skin choices: the skin in use and which skins are owned. "Classic" is always owned.
 #include <string>
-
-#include "engine/prefs/Prefs.h"
 
 class SkinDataManager {
  public:
-  static std::string UseSkinName() { return engine::Prefs::GetString("use_skin", "Classic"); }
-  static void SetUseSkinName(const std::string& name) { engine::Prefs::SetString("use_skin", name); }
+  static std::string UseSkinName();
+  static void SetUseSkinName(const std::string& name);
+  static std::string GetDefaultSkinName();
+  static bool IsUnlockSkin(const std::string& skinName);
+  static void SetSkinUnlcok(const std::string& skinName);
 };

@@ -17,6 +17,7 @@
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 #include "game/templates/CubeTemplates.h"
+#include "ui/SkinManager.h"
 
 namespace mosaic {
 namespace {
@@ -58,6 +59,7 @@ void BuildGameScene(engine::Scene& scene) {
     if (auto material = engine::Resources::LoadMaterial(name)) config->m_planeMaterials.push_back(material);
   if (config->m_planeMaterials.empty()) config->m_planeMaterials.push_back(Solid("Materials/Plane/Fallback", {0.75f, 0.85f, 0.7f, 1}));
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
+  scene.CreateObject("SkinManager")->AddComponent<SkinManager>();
   scene.CreateObject("CoinManager")->AddComponent<CoinManager>();
 
   auto* cameraObject = scene.CreateObject("Main Camera");

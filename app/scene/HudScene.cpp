@@ -11,6 +11,7 @@
 #include "ui/TweenAnimation.h"
 #include "ui/UIManager.h"
 #include "ui/templates/HudTemplates.h"
+#include "ui/templates/SkinTemplates.h"
 #include "ui/templates/UiBuild.h"
 
 namespace mosaic {
@@ -166,6 +167,7 @@ void BuildLevelPassedUI(engine::Scene& scene, engine::GameObject* canvas, UIMana
 
 void BuildHud(engine::Scene& scene) {
   ui::RegisterHudTemplates();
+  ui::RegisterSkinTemplates();
   scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
   scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
 

@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "rewardsdk/net/ZTConfig.h"
 #include "rewardsdk/net/ZTGlobalData.h"
+#include "rewardsdk/services/Ad.h"
 #include "rewardsdk/services/DUZURBridge.h"
 
 void Net::Init(NetDelegate::LoginComplete loginComplete) {
@@ -41,6 +42,7 @@ void Net::Init(NetDelegate::LoginComplete loginComplete) {
   }
   // With logDisable only errors pass; this keeps what the player asked for on the command line otherwise.
   if (config->logDisable) engine::log::SetLevel(engine::log::Level::Error);
+  Ad::Init(config->adKey);
 
   if (StrategyNet* s = strategy.Get()) {
     s->FetchODID([loginComplete](bool, const std::optional<std::string>&) { Login(loginComplete); });

@@ -1,0 +1,395 @@
+#include "engine/platform/AdMediation.h"
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+constexpr int kNoFill = 509;
+constexpr int kNotReady = 520;
+constexpr int kBusy = 521;
+constexpr int kOverlayOrder = 30000;
+
+enum class Showing { None, Interstitial, Rewarded };
+
+struct Pending {
+  double due = 0.0;
+  std::uint64_t order = 0;
+  std::function<void()> fire;
+};
+
+struct State {
+  AdMediation::Events events;
+  std::optional<AdMediationSettings> settings;
+  bool initialized = false;
+  bool paused = false;
+  std::mt19937 random{1};
+  double now = 0.0;
+  std::uint64_t nextOrder = 0;
+  std::vector<Pending> queue;
+
+  bool interstitialLoading = false;
+  bool interstitialReady = false;
+  bool rewardedLoading = false;
+  bool rewardedAvailable = false;
+  bool bannerLoading = false;
+  bool bannerLoaded = false;
+  bool bannerVisible = false;
+  std::uint64_t bannerRequest = 0;  // a destroyed banner's late answer is dropped
+
+  Showing showing = Showing::None;
+  double shownAt = 0.0;
+  bool played = false;
+  Ref<GameObject> overlay;
+  Ref<Text> countdown;
+  Ref<GameObject> closeButton;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+const AdMediationSettings& Current() {
+  State& s = state();
+  if (!s.settings) s.settings = AdMediationSettings{};
+  return *s.settings;
+}
+
+void Post(float delay, std::function<void()> fire) {
+  State& s = state();
+  s.queue.push_back({s.now + std::max(0.0f, delay), s.nextOrder++, std::move(fire)});
+}
+
+bool Fills() {
+  std::uniform_real_distribution<float> draw(0.0f, 1.0f);
+  return draw(state().random) < Current().fillRate;
+}
+
+bool Windowed() {
+  App* app = App::Current();
+  return app && !app->config().headless;
+}
+
+void LoadRewarded() {
+  State& s = state();
+  if (s.rewardedLoading || s.rewardedAvailable) return;
+  s.rewardedLoading = true;
+  Post(Current().loadDelay, [] {
+    State& st = state();
+    st.rewardedLoading = false;
+    if (Fills()) {
+      st.rewardedAvailable = true;
+      st.events.rewardedAvailabilityChanged.Invoke(true);
+    } else {
+      // A phone service keeps trying in the background; so does this one.
+      LoadRewarded();
+    }
+  });
+}
+
+RectTransform& Child(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  RectTransform& rect = RectTransform::Of(*scene.CreateObject(name, &parent.transform()));
+  rect.SetAnchors(anchor, anchor);
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(position);
+  return rect;
+}
+
+Text* Label(GameObject& object, std::string text, int size, Color color) {
+  auto* label = object.AddComponent<Text>();
+  label->SetText(std::move(text));
+  label->SetFontSize(size);
+  label->SetColor(color);
+  label->SetAlignment(TextAnchor::MiddleCenter);
+  label->SetRaycastTarget(false);
+  return label;
+}
+
+std::string CountdownText(double left) {
+  const int seconds = static_cast<int>(std::ceil(std::max(0.0, left)));
+  return seconds > 0 ? "Ad ends in " + std::to_string(seconds) : "Ad finished";
+}
+
+void OpenOverlay(bool rewarded) {
+  State& s = state();
+  Scene& scene = Scene::Active();
+  GameObject* root = scene.CreateObject("AdOverlay");
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->SetSortingOrder(kOverlayOrder);
+  auto* scaler = root->AddComponent<CanvasScaler>();
+  scaler->SetReferenceResolution({720, 1280});
+  scaler->SetMatchWidthOrHeight(1.0f);
+  // The backdrop takes every press, so nothing under the ad reacts.
+  RectTransform& back = RectTransform::Of(*scene.CreateObject("Backdrop", &root->transform()));
+  back.Stretch();
+  back.gameObject().AddComponent<Image>()->SetColor({0.04f, 0.05f, 0.09f, 0.96f});
+  Label(Child(scene, "Title", back.gameObject(), {0.5f, 0.5f}, {0, 120}, {680, 120}).gameObject(),
+        rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT", 56, Color::White());
+  s.countdown = Label(Child(scene, "Countdown", back.gameObject(), {0.5f, 0.5f}, {0, -20}, {680, 80}).gameObject(),
+                      CountdownText(Current().adLength), 40, {0.8f, 0.84f, 0.9f, 1.0f});
+  RectTransform& close = Child(scene, "Close", back.gameObject(), {1.0f, 1.0f}, {-70, -70}, {96, 96});
+  close.gameObject().AddComponent<Image>()->SetColor({1, 1, 1, 0.9f});
+  close.gameObject().AddComponent<Button>()->onClick().Subscribe([] { AdMediation::CloseAd(); });
+  Label(Child(scene, "X", close.gameObject(), {0.5f, 0.5f}, {0, 0}, {96, 96}).gameObject(), "X", 52, {0.1f, 0.1f, 0.14f, 1});
+  close.gameObject().SetActive(false);
+  s.closeButton = &close.gameObject();
+  s.overlay = root;
+}
+
+void CloseOverlay() {
+  State& s = state();
+  if (GameObject* overlay = s.overlay.Get()) overlay->scene().Destroy(overlay);
+  s.overlay = {};
+  s.countdown = {};
+  s.closeButton = {};
+}
+
+bool StartShow(Showing kind) {
+  State& s = state();
+  s.showing = kind;
+  s.shownAt = s.now;
+  s.played = false;
+  if (Windowed()) OpenOverlay(kind == Showing::Rewarded);
+  return true;
+}
+
+// The frame loop's hook: ads move on with the app's frame time.
+class AdMediationPump : public Subsystem {
+ public:
+  void BeginFrame() override { AdMediation::Advance(Time::unscaledDeltaTime()); }
+};
+
+}  // namespace
+
+AdMediationSettings AdMediationSettings::FromJson(const nlohmann::json& json) {
+  AdMediationSettings s;
+  if (!json.is_object()) {
+    log::Error("AdMediation settings: not an object, using the defaults");
+    return s;
+  }
+  auto number = [&](const char* key, float& out, float min, float max) {
+    auto it = json.find(key);
+    if (it == json.end()) return;
+    if (!it->is_number() || it->get<float>() < min || it->get<float>() > max) {
+      log::Error("AdMediation settings: \"{}\" must be a number from {} to {}, keeping {}", key, min, max, out);
+      return;
+    }
+    out = it->get<float>();
+  };
+  number("fillRate", s.fillRate, 0.0f, 1.0f);
+  number("loadDelay", s.loadDelay, 0.0f, 600.0f);
+  number("adLength", s.adLength, 0.0f, 600.0f);
+  if (auto it = json.find("seed"); it != json.end()) {
+    if (it->is_number_unsigned()) s.seed = it->get<std::uint32_t>();
+    else log::Error("AdMediation settings: \"seed\" must be a whole number, keeping {}", s.seed);
+  }
+  if (auto it = json.find("rewardName"); it != json.end() && it->is_string()) s.rewardName = it->get<std::string>();
+  if (auto it = json.find("rewardAmount"); it != json.end()) {
+    if (it->is_number_integer()) s.rewardAmount = it->get<int>();
+    else log::Error("AdMediation settings: \"rewardAmount\" must be a whole number, keeping {}", s.rewardAmount);
+  }
+  return s;
+}
+
+AdMediation::Events& AdMediation::events() { return state().events; }
+
+void AdMediation::SetSettings(const AdMediationSettings& settings) {
+  state().settings = settings;
+  state().random.seed(settings.seed);
+}
+
+const AdMediationSettings& AdMediation::settings() { return Current(); }
+
+bool AdMediation::ValidateIntegration() {
+  log::Info("ad mediation: desktop stand-in, integration complete");
+  return true;
+}
+
+bool AdMediation::Init(std::string_view appKey) {
+  State& s = state();
+  if (s.initialized) return true;
+  if (appKey.empty()) {
+    log::Error("ad mediation: no app key, ads stay off");
+    return false;
+  }
+  if (!s.settings) {
+    auto json = Resources::LoadJson("AdMediation");
+    SetSettings(json ? AdMediationSettings::FromJson(*json) : AdMediationSettings{});
+  }
+  if (App* app = App::Current(); app && !app->GetSubsystem<AdMediationPump>())
+    app->AddSubsystem(std::make_unique<AdMediationPump>());
+  s.initialized = true;
+  const AdMediationSettings& settings = Current();
+  log::Info("ad mediation: initialised (fill rate {}, load delay {} s, ad length {} s)", settings.fillRate,
+            settings.loadDelay, settings.adLength);
+  LoadRewarded();
+  return true;
+}
+
+bool AdMediation::IsInitialized() { return state().initialized; }
+
+void AdMediation::OnApplicationPause(bool paused) { state().paused = paused; }
+
+void AdMediation::LoadInterstitial() {
+  State& s = state();
+  if (!s.initialized || s.interstitialLoading || s.interstitialReady) return;
+  s.interstitialLoading = true;
+  Post(Current().loadDelay, [] {
+    State& st = state();
+    st.interstitialLoading = false;
+    if (Fills()) {
+      st.interstitialReady = true;
+      st.events.interstitialReady.Invoke();
+    } else {
+      st.events.interstitialLoadFailed.Invoke(AdError{kNoFill, "No fill"});
+    }
+  });
+}
+
+bool AdMediation::IsInterstitialReady() { return state().interstitialReady; }
+
+void AdMediation::ShowInterstitial() {
+  State& s = state();
+  if (s.showing != Showing::None || !s.interstitialReady) {
+    AdError error = s.showing != Showing::None ? AdError{kBusy, "An ad is already showing"}
+                                               : AdError{kNotReady, "No interstitial is ready"};
+    Post(0.0f, [error] { state().events.interstitialShowFailed.Invoke(error); });
+    return;
+  }
+  s.interstitialReady = false;
+  StartShow(Showing::Interstitial);
+  Post(0.0f, [] {
+    state().events.interstitialOpened.Invoke();
+    state().events.interstitialShowSucceeded.Invoke();
+  });
+}
+
+bool AdMediation::IsRewardedVideoAvailable() { return state().rewardedAvailable; }
+
+void AdMediation::ShowRewardedVideo() {
+  State& s = state();
+  if (s.showing != Showing::None || !s.rewardedAvailable) {
+    AdError error = s.showing != Showing::None ? AdError{kBusy, "An ad is already showing"}
+                                               : AdError{kNotReady, "No rewarded video is available"};
+    Post(0.0f, [error] { state().events.rewardedShowFailed.Invoke(error); });
+    return;
+  }
+  s.rewardedAvailable = false;
+  StartShow(Showing::Rewarded);
+  Post(0.0f, [] {
+    state().events.rewardedOpened.Invoke();
+    state().events.rewardedAvailabilityChanged.Invoke(false);
+    state().events.rewardedStarted.Invoke();
+  });
+}
+
+void AdMediation::LoadBanner(BannerPosition position) {
+  State& s = state();
+  if (!s.initialized) return;
+  s.bannerLoading = true;
+  const std::uint64_t request = ++s.bannerRequest;
+  log::Debug("ad mediation: banner requested at the {}", position == BannerPosition::Top ? "top" : "bottom");
+  Post(Current().loadDelay, [request] {
+    State& st = state();
+    if (request != st.bannerRequest) return;
+    st.bannerLoading = false;
+    if (Fills()) {
+      st.bannerLoaded = true;
+      st.bannerVisible = true;
+      st.events.bannerLoaded.Invoke();
+    } else {
+      st.events.bannerLoadFailed.Invoke(AdError{kNoFill, "No fill"});
+    }
+  });
+}
+
+void AdMediation::DisplayBanner() { state().bannerVisible = state().bannerLoaded; }
+void AdMediation::HideBanner() { state().bannerVisible = false; }
+
+void AdMediation::DestroyBanner() {
+  State& s = state();
+  ++s.bannerRequest;
+  s.bannerLoading = s.bannerLoaded = s.bannerVisible = false;
+}
+
+bool AdMediation::IsBannerVisible() { return state().bannerVisible; }
+
+bool AdMediation::IsShowingAd() { return state().showing != Showing::None; }
+
+void AdMediation::CloseAd() {
+  State& s = state();
+  if (s.showing == Showing::None || !s.played) return;
+  const Showing closed = s.showing;
+  s.showing = Showing::None;
+  CloseOverlay();
+  Post(0.0f, [closed] {
+    if (closed == Showing::Rewarded) {
+      state().events.rewardedClosed.Invoke();
+      LoadRewarded();
+    } else {
+      state().events.interstitialClosed.Invoke();
+    }
+  });
+}
+
+void AdMediation::Advance(float seconds) {
+  State& s = state();
+  if (s.paused) return;
+  s.now += std::max(0.0f, seconds);
+  if (s.showing != Showing::None && !s.played) {
+    const double left = Current().adLength - (s.now - s.shownAt);
+    if (Text* countdown = s.countdown.Get()) countdown->SetText(CountdownText(left));
+    if (left <= 0.0) {
+      s.played = true;
+      if (s.showing == Showing::Rewarded) {
+        const std::string name = Current().rewardName;
+        const int amount = Current().rewardAmount;
+        Post(0.0f, [name, amount] {
+          state().events.rewardedEnded.Invoke();
+          state().events.rewardedRewarded.Invoke(name, amount);
+        });
+      }
+      if (GameObject* close = s.closeButton.Get()) close->SetActive(true);
+      // Nobody can press a close button without a window.
+      if (!Windowed()) CloseAd();
+    }
+  }
+  // Events posted by the callbacks themselves wait for the next frame.
+  std::vector<Pending> due;
+  std::stable_sort(s.queue.begin(), s.queue.end(),
+                   [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  auto split = std::find_if(s.queue.begin(), s.queue.end(), [&](const Pending& p) { return p.due > s.now + 1e-9; });
+  due.assign(std::make_move_iterator(s.queue.begin()), std::make_move_iterator(split));
+  s.queue.erase(s.queue.begin(), split);
+  for (Pending& p : due) p.fire();
+}
+
+void AdMediation::Shutdown() {
+  State& s = state();
+  CloseOverlay();
+  Events events = std::move(s.events);
+  s = State{};
+  s.events = std::move(events);
+}
+
+}  // namespace engine

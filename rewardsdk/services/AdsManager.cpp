@@ -1,0 +1,5 @@
+#include "rewardsdk/services/AdsManager.h"
+
+#include "engine/platform/AdMediation.h"
+
+bool AdsManager::IsRewardedVideoAvailable() { return engine::AdMediation::IsRewardedVideoAvailable(); }
