@@ -59,6 +59,7 @@ TEST_F(InputTest, TheFirstPressWhileIdleStartsPlay) {
   EXPECT_EQ(GameManager::Instance()->GetStatus(), GameStatus::Playing);
   for (Cube* cube : Cubes()) {
     EXPECT_FALSE(cube->GetRigidbody()->isKinematic()) << "the tower turns physical";
+    EXPECT_EQ(cube->GetRigidbody()->collisionDetectionMode(), engine::CollisionDetectionMode::ContinuousDynamic);
     EXPECT_TRUE(cube->GetRigidbody()->IsSleeping()) << "but stands until touched";
   }
 }

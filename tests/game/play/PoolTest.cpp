@@ -75,6 +75,7 @@ TEST_F(PoolTest, ALevelOfFortyAfterOneOfThirtyReusesTheThirtyAndMakesTen) {
     EXPECT_EQ(cube->GetLocationGroove(), nullptr);
     EXPECT_TRUE(cube->gameObject().activeSelf());
     EXPECT_TRUE(cube->GetRigidbody()->isKinematic());
+    EXPECT_EQ(cube->GetRigidbody()->collisionDetectionMode(), engine::CollisionDetectionMode::Discrete);
     EXPECT_EQ(cube->gameObject().layer(), engine::Layers::NameToLayer("OutGroove"));
     EXPECT_FALSE(cube->flashObj->activeSelf());
     EXPECT_EQ(cube->GetMeshRenderer()->material()->color, towerColour);
