@@ -302,6 +302,7 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
   } else if (step.verb == "expect-pref") {
     bool isNumber = false;
     std::optional<std::string> actual = PrefAsText(a[0], &isNumber);
+    if (a[1] == "absent") return actual ? "expected " + a[0] + " not to be stored, actual " + Quoted(*actual) : "";
     if (!actual) return "expected " + a[0] + " = " + Quoted(a[1]) + ", actual: not stored";
     const std::optional<double> expectedNumber = Number(a[1]);
     const bool same = isNumber && expectedNumber ? std::abs(*Number(*actual) - *expectedNumber) < 1e-6 : *actual == a[1];

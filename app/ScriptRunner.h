@@ -7,7 +7,7 @@
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
 // screen pixels with (0, 0) at the bottom left; a drag from a PATH starts where that object is on screen
 // (an interface object's centre, or a scene object as the main camera sees it). In VALUE and TEXT, \n is
-// a line break.
+// a line break; `expect-pref KEY absent` checks that nothing is stored under KEY.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
   }
 
   // Without a display the game runs headless; screenshots need a window (an X server such as xvfb-run).
-  const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  const bool hasDisplay = set("DISPLAY") || set("WAYLAND_DISPLAY");
   const bool windowed = !options.headless && hasDisplay && !options.listObjects;
   const bool wantsScreenshots = !options.screenshot.empty() || (script && script->TakesScreenshots());
   if (wantsScreenshots && !hasDisplay) return UsageError("screenshots need a display (run under xvfb-run)");
