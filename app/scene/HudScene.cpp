@@ -135,8 +135,8 @@ void BuildLevelPassedUI(engine::Scene& scene, engine::GameObject* canvas, UIMana
   // The shade also keeps presses off the board while the result is up.
   ui::AddImage(ui::Fill(scene, "Shade", screen).gameObject(), nullptr, {0.05f, 0.08f, 0.16f, 0.72f});
 
-  engine::RectTransform& burst = ui::Rect(scene, "Burst", screen, kCentre, {0, 230}, {640, 640});
-  ui::AddImage(burst.gameObject(), "Textures/UI/Burst", {1.0f, 0.85f, 0.3f, 0.55f})->SetRaycastTarget(false);
+  engine::RectTransform& burst = ui::Rect(scene, "Burst", screen, kCentre, {0, 230}, {580, 580});
+  ui::AddImage(burst.gameObject(), "Textures/UI/Burst", {1.0f, 0.85f, 0.3f, 0.35f})->SetRaycastTarget(false);
   auto* pulse = burst.gameObject().AddComponent<TweenAnimation>();
   pulse->build = [](engine::GameObject& target, engine::Sequence& sequence) {
     target.transform().SetLocalScale(engine::Vec3(0.6f));
