@@ -23,7 +23,7 @@ namespace mosaic {
 namespace {
 
 std::shared_ptr<engine::Material> Solid(const char* name, engine::Color color) {
-  if (auto material = engine::Resources::LoadMaterial(name)) return material;
+  if (auto material = engine::Resources::FindMaterial(name)) return material;
   auto material = std::make_shared<engine::Material>();
   material->name = name;
   material->color = color;
@@ -99,7 +99,6 @@ void BuildGameScene(engine::Scene& scene) {
     seen->transform().SetLocalPosition(side.center + engine::Vec3(0, h / 2, 0));
     seen->transform().SetLocalScale({side.size.x, h, side.size.z});
     seen->AddComponent<engine::MeshRenderer>(engine::Mesh::Cube, rim);
-    // Thick, so a cube squeezed against it by the collector is pushed back in, never out.
     const engine::Vec3 outward = glm::sign(side.center - middle) * engine::Vec3(side.size.x == t, 0, side.size.z == t);
     auto* solid = scene.CreateObject("Wall", &boardObject->transform());
     solid->SetLayer(boardLayer);

@@ -93,6 +93,14 @@ void Resources::RegisterMaterial(std::string_view path, std::shared_ptr<Material
   store().registeredMaterials.insert_or_assign(std::string(path), std::move(material));
 }
 
+std::shared_ptr<Material> Resources::FindMaterial(std::string_view path) {
+  auto& s = store();
+  if (s.registeredMaterials.contains(path) || s.materials.contains(path)) return LoadMaterial(path);
+  auto file = FileFor(path, ".json");
+  if (!file || !std::filesystem::exists(*file)) return nullptr;
+  return LoadMaterial(path);
+}
+
 std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
   auto& s = store();
   if (auto it = s.registeredMaterials.find(path); it != s.registeredMaterials.end()) return it->second;

@@ -36,6 +36,8 @@ class Resources {
   // "shading": "lit" | "unlit", "emission": 0.0}). The shared original; callers Copy() it to change it.
   static void RegisterMaterial(std::string_view path, std::shared_ptr<Material> material);
   static std::shared_ptr<Material> LoadMaterial(std::string_view path);
+  // The same, silent when there is no such material: for code that makes one itself when none is authored.
+  static std::shared_ptr<Material> FindMaterial(std::string_view path);
 
   // Object templates.
   using Factory = std::function<GameObject*(Scene& scene, Transform* parent)>;

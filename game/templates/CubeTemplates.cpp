@@ -16,7 +16,7 @@ namespace mosaic {
 namespace {
 
 std::shared_ptr<engine::Material> SharedMaterial(const char* path, engine::Color fallback, engine::Shading shading) {
-  if (auto material = engine::Resources::LoadMaterial(path)) return material;
+  if (auto material = engine::Resources::FindMaterial(path)) return material;
   auto material = std::make_shared<engine::Material>();
   material->name = path;
   material->color = fallback;
