@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SessionReport.h"
 #include "app/StepClock.h"
+#include "app/WindowPhases.h"
 #include "app/scene/GameScene.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSubsystem.h"
@@ -46,41 +47,6 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
-};
-
-// The window's two halves go where the loop needs them: its events before the input is read, its drawing
-// after the interface has built its overlay. A headless run that only wants screenshots draws just the
-// frames it asks for.
-class WindowEvents : public engine::Subsystem {
- public:
-  explicit WindowEvents(engine::Window& window) : m_window(window) {}
-  void BeginFrame() override { m_window.BeginFrame(); }
-
- private:
-  engine::Window& m_window;
-};
-
-class WindowDraw : public engine::Subsystem {
- public:
-  WindowDraw(engine::Window& window, bool everyFrame) : m_window(window), m_everyFrame(everyFrame) {}
-  void EndFrame() override {
-    if (!m_everyFrame && !m_drawNext) return;
-    m_window.EndFrame();
-    m_drawNext = false;
-    if (!m_firstDrawn) m_firstDrawn = std::chrono::steady_clock::now();
-  }
-  void DrawNextFrame() { m_drawNext = true; }
-  // Milliseconds from the start of the process to the end of the first frame drawn.
-  std::optional<double> firstFrameMs() const {
-    if (!m_firstDrawn) return std::nullopt;
-    return std::chrono::duration<double, std::milli>(*m_firstDrawn - g_processStart).count();
-  }
-
- private:
-  engine::Window& m_window;
-  bool m_everyFrame = true;
-  bool m_drawNext = false;
-  std::optional<std::chrono::steady_clock::time_point> m_firstDrawn;
 };
 
 int UsageError(const std::string& message) {
@@ -160,9 +126,9 @@ int main(int argc, char** argv) {
     }
     if (!window) std::cerr << "mosaic: no window could be opened; running headless\n";
   }
-  WindowDraw* draw = nullptr;
+  mosaic::WindowDraw* draw = nullptr;
   if (window) {
-    app.AddSubsystem(std::make_unique<WindowEvents>(*window));
+    app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*window));
     window->sdlEvents().Subscribe([](const SDL_Event& event) { engine::EventSystem::HandleSdlEvent(event); });
   }
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
@@ -173,7 +139,10 @@ int main(int argc, char** argv) {
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
   // A headless script draws only the frames it takes screenshots of.
-  if (window) draw = &app.AddSubsystem(std::make_unique<WindowDraw>(*window, windowed || !options.screenshot.empty()));
+  if (window) {
+    const bool everyFrame = windowed || !options.screenshot.empty();
+    draw = &app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(*window, everyFrame));
+  }
 
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
@@ -193,7 +162,8 @@ int main(int argc, char** argv) {
     nlohmann::json out = report->Build(app.wallSeconds());
     out.update(extra);
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
-    if (draw && draw->firstFrameMs()) out["first_frame_ms"] = *draw->firstFrameMs();
+    if (draw && draw->firstDrawn())
+      out["first_frame_ms"] = std::chrono::duration<double, std::milli>(*draw->firstDrawn() - g_processStart).count();
     std::cout << out.dump() << std::endl;
   };
 
