@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/IndexedPairCache.h"
 
 namespace engine {
 
@@ -134,7 +135,8 @@ class PhysicsWorldImpl {
   Vec3 m_gravity;
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher{&m_configuration};
-  btDbvtBroadphase m_broadphase;
+  IndexedPairCache m_pairCache;
+  btDbvtBroadphase m_broadphase{&m_pairCache};
   btSequentialImpulseConstraintSolver m_solver;
   btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
   PairFilter m_filter;
