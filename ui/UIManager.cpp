@@ -16,6 +16,8 @@
 #include "rewardsdk/services/Ad.h"
 #include "ui/AudioClips.h"
 #include "ui/AudioManager.h"
+#include "ui/PanelManager.h"
+#include "ui/SkinPanel.h"
 #include "ui/TweenAnimation.h"
 
 namespace {
@@ -118,6 +120,11 @@ void UIManager::OnBtnTaptic() {
   UpdateSettingsUI();
   PlayClick();
   audio->Taptic(engine::HapticStrength::Medium);
+}
+
+void UIManager::OnBtnSkin() {
+  PlayClick();
+  if (SkinPanel* panel = PanelManager::Instance()->CreatePanel<SkinPanel>("Skin/SkinPanel", 1)) panel->Show();
 }
 
 void UIManager::OnBtnNextLevel() {

@@ -57,6 +57,7 @@ class UIManager : public MonoSingleton<UIManager> {
   void OnBtnSettings();
   void OnBtnAudio();
   void OnBtnTaptic();
+  void OnBtnSkin();
   void OnBtnNextLevel();
   void OnBtnRestart();
 

@@ -112,9 +112,12 @@ void BuildLevelBar(engine::Scene& scene, engine::GameObject* canvas, UIManager& 
   hud.cubeCountText = ui::AddText(count.gameObject(), "", 30, ui::kInk);
 }
 
-void BuildMainUI(engine::Scene& scene, engine::GameObject* canvas, UIManager& hud) {
+void BuildMainUI(engine::Scene& scene, engine::GameObject* canvas, UIManager& hud, const engine::Ref<UIManager>& ref) {
   engine::GameObject* screen = Screen(scene, "MainUI", canvas);
   hud.mainUI = screen;
+  IconButton(scene, "BtnSkin", screen, kTopRight, {-24, -150}, 84, "Textures/UI/Skin", kTopRight, [ref] {
+    if (ref) ref->OnBtnSkin();
+  });
   engine::RectTransform& hint = ui::Rect(scene, "DragHint", screen, kBottom, {0, 300}, {120, 120});
   ui::AddImage(hint.gameObject(), "Textures/UI/DragHint", {1, 1, 1, 0.9f})->SetRaycastTarget(false);
   engine::RectTransform& text = ui::Rect(scene, "HintText", screen, kBottom, {0, 110}, {640, 70});
@@ -180,7 +183,7 @@ void BuildHud(engine::Scene& scene) {
 
   auto* hud = scene.CreateObject("UIManager")->AddComponent<UIManager>();
   const engine::Ref<UIManager> ref = hud;
-  BuildMainUI(scene, canvas, *hud);
+  BuildMainUI(scene, canvas, *hud, ref);
   BuildPlayingUI(scene, canvas, *hud, ref);
   BuildLevelBar(scene, canvas, *hud);
   BuildLevelPassedUI(scene, canvas, *hud, ref);

@@ -4,6 +4,8 @@
 #include "engine/prefs/Prefs.h"
 #include "game/DataManager.h"
 #include "game/GameEvents.h"
+#include "ui/PanelManager.h"
+#include "ui/SkinPanel.h"
 #include "ui/TweenAnimation.h"
 
 namespace hudtest {
@@ -55,6 +57,18 @@ TEST_F(HudTest, APressOnAButtonDoesNotStartPlayButAPressOnTheBoardDoes) {
   app->Frame();
   EXPECT_EQ(game().GetStatus(), GameStatus::Playing);
   EXPECT_TRUE(Active("Canvas/PlayingUI"));
+}
+
+TEST_F(HudTest, SkinButtonOpensTheShopOnThePanelLayerWithoutStartingPlay) {
+  StartGame();
+  Click("Canvas/MainUI/BtnSkin");
+  EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
+  ASSERT_TRUE(PanelManager::Instance()->IsOpenPanel("Skin/SkinPanel"));
+  std::vector<engine::GameObject*> shop = PanelManager::Instance()->PanelsOnLayer(1);
+  ASSERT_EQ(shop.size(), 1u);
+  EXPECT_TRUE(shop[0]->activeInHierarchy());
+  EXPECT_EQ(shop[0]->transform().parent(), &Find("PanelCanvas")->transform());
+  EXPECT_NE(shop[0]->GetComponent<SkinPanel>(), nullptr);
 }
 
 TEST_F(HudTest, SettingsButtonTogglesTheOverlayAndAResetClosesIt) {

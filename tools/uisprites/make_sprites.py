@@ -22,6 +22,7 @@ GREEN = (0.24, 0.78, 0.42)
 GREY = (0.60, 0.64, 0.68)
 BLUE = (0.22, 0.56, 0.96)
 ORANGE = (1.00, 0.60, 0.16)
+PURPLE = (0.62, 0.38, 0.95)
 WHITE = (1.0, 1.0, 1.0)
 GOLD_DARK = (0.88, 0.58, 0.08)
 GOLD = (1.00, 0.78, 0.20)
@@ -208,6 +209,11 @@ SPRITES = {
     "Restart": (S, S, round_button(ORANGE) + [
         (arc(C, C - 2, 26, 11, -40, 230), WHITE, 1.0),
         (polygon([(76, 20), (100, 44), (72, 50)]), WHITE, 1.0),
+    ]),
+    # The skin shop: a shirt.
+    "Skin": (S, S, round_button(PURPLE) + [
+        (grow(polygon([(44, 30), (54, 30), (64, 40), (74, 30), (84, 30), (106, 50), (94, 64), (86, 58),
+                       (86, 98), (42, 98), (42, 58), (34, 64), (22, 50)]), -1.0), WHITE, 1.0),
     ]),
     "AudioOn": (S, S, round_button(GREEN) + [
         (speaker(), WHITE, 1.0),
