@@ -2,6 +2,8 @@
 // Timed sequences written as C++20 coroutines:
 //   Coroutine Blink() { co_await WaitForSeconds{0.5f}; ...; co_await NextFrame{}; co_await WaitWhile{[&]{...}}; }
 // A coroutine may also co_await another Coroutine, which then runs to its end first.
+// g++ 12 destroys the temporaries of a co_await operand twice: a condition whose lambda owns captures (by
+// value, non-trivial) must be named before it is awaited: `WaitWhile wait{...}; co_await std::move(wait);`.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

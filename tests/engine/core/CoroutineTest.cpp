@@ -107,3 +107,24 @@ TEST_F(CoroutineTest, ScaledWaitFollowsTimeScale) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::Coroutine WaitOnCapturedState(std::vector<std::string>& log, const bool& flag) {
+  // The condition owns a non-trivial capture, so it is named first (see Coroutine.h).
+  std::string name = "a name long enough to live on the heap, not in the string itself";
+  engine::WaitWhile wait{[&flag, name] { return !flag && !name.empty(); }};
+  co_await std::move(wait);
+  log.push_back(name.substr(0, 6));
+}
+
+TEST_F(CoroutineTest, AConditionWithOwningCapturesLivesThroughTheWait) {
+  bool flag = false;
+  runner->StartCoroutine(WaitOnCapturedState(log, flag));
+  app.RunFrames(3);
+  flag = true;
+  app.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a name"}));
+}
+
+}  // namespace
