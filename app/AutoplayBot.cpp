@@ -19,15 +19,18 @@ namespace {
 
 constexpr float kPushBehind = 0.58f;     // collector centre behind the cube when a push starts
 constexpr float kArrive = 0.18f;         // close enough to a way point
-constexpr double kJobSeconds = 4.0;      // a push that takes longer is given up
+constexpr double kJobSeconds = 5.0;      // a push that takes longer is given up
 constexpr double kRestSeconds = 6.0;     // and that cube is left alone this long
-constexpr float kSweepCarrot = 1.6f;     // how far ahead of the collector its target runs
+constexpr float kSweepCarrot = 2.2f;     // how far ahead of the collector its target runs
 constexpr float kPushCarrot = 0.9f;
 constexpr float kApproachCarrot = 2.5f;
 constexpr float kTravelCarrot = 4.5f;
 constexpr float kLaneWidth = 0.62f;
 constexpr int kLanesWhileMoreThan = 24;
-constexpr double kWaypointSeconds = 3.0;
+constexpr double kWaypointSeconds = 2.0;
+constexpr float kRimInset = 0.25f;   // rim lanes run this far inside a side rim
+constexpr float kRimStrip = 0.55f;   // and gather the cubes this close to it
+constexpr float kRowWeight = 0.5f;   // a rim lane prefers grooves near its side over those near its cubes' rows
 
 
 engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -124,6 +127,36 @@ bool AutoplayBot::PlanLanes() {
       });
       if (!cubesThere) continue;
       lane({x, 0, bottom}, {edge - static_cast<float>(side) * 0.2f, 0, top + 0.15f});
+    }
+  }
+  // Cubes lying along a side rim, where the picture's columns reach too close for a lane of their own, go up
+  // along it to the row of the nearest empty groove, then across into it.
+  for (int side : {-1, 1}) {
+    const float rim = side < 0 ? layout.minX : layout.maxX;
+    const float x = rim - static_cast<float>(side) * kRimInset;
+    const auto inStrip = [&](const engine::Vec3& c) { return std::abs(c.x - rim) < kRimStrip; };
+    float zSum = 0.0f;
+    int count = 0;
+    for (const auto& c : cubes)
+      if (inStrip(c)) {
+        zSum += c.z;
+        ++count;
+      }
+    if (count == 0) continue;
+    const float zc = zSum / static_cast<float>(count);
+    const engine::Vec3* target = &grooves.front();
+    float best = std::numeric_limits<float>::max();
+    for (const auto& g : grooves) {
+      const float cost = std::abs(g.x - x) + kRowWeight * std::abs(g.z - zc);
+      if (cost < best) {
+        best = cost;
+        target = &g;
+      }
+    }
+    const engine::Vec3 across{target->x, 0, target->z};
+    if (std::any_of(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) { return inStrip(c) && c.z < across.z; })) {
+      lane({x, 0, bottom}, {x, 0, across.z});
+      m_sweep.push_back({across, false});
     }
   }
   for (float x = minX; x <= maxX + 1e-3f; x += kLaneWidth) {
