@@ -16,8 +16,15 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   xvfb-run -a -s "-screen 0 1280x1400x24" "${run[@]}" >/dev/null
 fi
+# The shop, opened on a fresh data folder after two rewarded videos (tests/app/skin_shop.script).
+shop=("$game" --script "$root/tests/app/skin_shop.script" --data-dir "$work/shop-data" --log-level warn)
+if [ -n "${DISPLAY:-}" ]; then
+  "${shop[@]}" >/dev/null
+else
+  xvfb-run -a -s "-screen 0 1280x1400x24" "${shop[@]}" >/dev/null
+fi
 mkdir -p "$root/docs/screenshots"
-for shot in main playing level_passed; do
+for shot in main playing level_passed shop; do
   cp "$work/$shot.png" "$root/docs/screenshots/$shot.png"
 done
-echo "wrote docs/screenshots/{main,playing,level_passed}.png"
+echo "wrote docs/screenshots/{main,playing,level_passed,shop}.png"

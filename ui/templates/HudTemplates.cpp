@@ -47,7 +47,8 @@ engine::GameObject* BuildFlyCoin(engine::Scene& scene, engine::Transform* parent
 engine::GameObject* BuildRiseText(engine::Scene& scene, engine::Transform* parent) {
   engine::RectTransform& rect = Rect(scene, "RiseText", parent ? &parent->gameObject() : nullptr, {0.5f, 0.5f}, {0, 40}, {520, 64});
   engine::GameObject& object = rect.gameObject();
-  AddText(object, "", 36, engine::Color::White());
+  // Red, so it reads over the white panels and over the board alike.
+  AddText(object, "", 32, {0.88f, 0.16f, 0.22f, 1.0f});
   auto* rise = object.AddComponent<RiseText>();
   auto* animation = object.AddComponent<TweenAnimation>();
   animation->build = [](engine::GameObject& target, engine::Sequence& sequence) {
