@@ -6,16 +6,13 @@
 
 #include "engine/log/Log.h"
 #include "rewardsdk/net/Base64.h"
+#include "rewardsdk/net/internal/EvpCipher.h"
 
 namespace {
 
 struct CipherFree {
   void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
 };
-struct ContextFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-
 // Fetched once: an implicit fetch on every call costs a provider lookup.
 const EVP_CIPHER* CipherForKey(size_t keySize) {
   static const std::unique_ptr<EVP_CIPHER, CipherFree> aes128(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr));
@@ -42,30 +39,12 @@ const EVP_CIPHER* CheckedCipher(std::string_view password, std::string_view iv) 
   return cipher;
 }
 
-const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-
-std::optional<std::string> Run(const EVP_CIPHER* cipher, bool encrypt, std::string_view input,
-                               std::string_view password, std::string_view iv) {
-  std::unique_ptr<EVP_CIPHER_CTX, ContextFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, Bytes(password), Bytes(iv), encrypt ? 1 : 0, nullptr) != 1)
-    return std::nullopt;
-  std::string out(input.size() + 16, '\0');
-  int written = 0;
-  int last = 0;
-  auto* dest = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), dest, &written, Bytes(input), static_cast<int>(input.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), dest + written, &last) != 1)
-    return std::nullopt;
-  out.resize(static_cast<size_t>(written + last));
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> AESUtil::Encrypt(std::string_view text, std::string_view password, std::string_view iv) {
   const EVP_CIPHER* cipher = CheckedCipher(password, iv);
   if (!cipher) return std::nullopt;
-  auto ciphertext = Run(cipher, true, text, password, iv);
+  auto ciphertext = rewardsdk::internal::RunCipher(cipher, true, text, password, iv);
   if (!ciphertext) return std::nullopt;
   return Base64::Encode(*ciphertext);
 }
@@ -75,5 +54,5 @@ std::optional<std::string> AESUtil::Decrypt(std::string_view text, std::string_v
   if (!cipher) return std::nullopt;
   auto ciphertext = Base64::Decode(text);
   if (!ciphertext) return std::nullopt;
-  return Run(cipher, false, *ciphertext, password, iv);
+  return rewardsdk::internal::RunCipher(cipher, false, *ciphertext, password, iv);
 }

@@ -8,12 +8,9 @@
 #include "engine/log/Log.h"
 #include "rewardsdk/net/Base64.h"
 #include "rewardsdk/net/Hex.h"
+#include "rewardsdk/net/internal/EvpCipher.h"
 
 namespace {
-
-struct ContextFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
 
 // Loaded once for the process and kept; a library context of its own keeps the legacy algorithms out of
 // everything else that uses OpenSSL (TLS, the default context's fetches).
@@ -61,23 +58,6 @@ const EVP_CIPHER* CheckedCipher(std::string_view key) {
   return cipher;
 }
 
-const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-
-std::optional<std::string> Run(const EVP_CIPHER* cipher, bool encrypt, std::string_view input, std::string_view key) {
-  std::unique_ptr<EVP_CIPHER_CTX, ContextFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, Bytes(key), nullptr, encrypt ? 1 : 0, nullptr) != 1)
-    return std::nullopt;
-  std::string out(input.size() + 8, '\0');
-  int written = 0;
-  int last = 0;
-  auto* dest = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), dest, &written, Bytes(input), static_cast<int>(input.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), dest + written, &last) != 1)
-    return std::nullopt;
-  out.resize(static_cast<size_t>(written + last));
-  return out;
-}
-
 }  // namespace
 
 std::string DESUtil::Md5Hex(std::string_view data) {
@@ -92,7 +72,7 @@ bool DESUtil::Available() { return DesCipher() != nullptr; }
 std::optional<std::string> DESUtil::Encrypt(std::string_view pToEncrypt, std::string_view sKey) {
   const EVP_CIPHER* cipher = CheckedCipher(sKey);
   if (!cipher) return std::nullopt;
-  auto ciphertext = Run(cipher, true, pToEncrypt, sKey);
+  auto ciphertext = rewardsdk::internal::RunCipher(cipher, true, pToEncrypt, sKey, std::nullopt);
   if (!ciphertext) return std::nullopt;
   return Base64::Encode(Hex::Encode(*ciphertext));
 }
@@ -104,5 +84,5 @@ std::optional<std::string> DESUtil::Decrypt(std::string_view code, std::string_v
   if (!hex) return std::nullopt;
   auto ciphertext = Hex::Decode(*hex);
   if (!ciphertext) return std::nullopt;
-  return Run(cipher, false, *ciphertext, sKey);
+  return rewardsdk::internal::RunCipher(cipher, false, *ciphertext, sKey, std::nullopt);
 }
