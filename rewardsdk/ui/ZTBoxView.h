@@ -1,4 +1,6 @@
 #pragma once
+// The reward box (the red envelope offered when a level is passed). Only the entry the game calls exists so
+// far: the box itself, its gate timer and its views are not built yet, so a passed level offers no box.
 #include <functional>
 
 class ZTBoxView {
