@@ -160,12 +160,12 @@ bool AutoplayBot::PlanLanes() {
     }
   }
   for (float x = minX; x <= maxX + 1e-3f; x += kLaneWidth) {
-    // The lane ends just inside its lowest empty groove; it pays only with cubes below that.
+    // The lane ends just inside its lowest empty groove; it pays only with a few cubes below that.
     const float top = lowestEmpty(x);
     if (top == std::numeric_limits<float>::max()) continue;
     const bool cubesBelow = std::count_if(cubes.begin(), cubes.end(), [&](const engine::Vec3& c) {
                               return std::abs(c.x - x) < kLaneWidth && c.z < top;
-                            }) >= 2;
+                            }) >= 3;
     if (cubesBelow) lane({x, 0, bottom}, {x, 0, top + 0.15f});
     // Cubes carried past the picture come back down from the far rim into its highest empty groove.
     float high = -std::numeric_limits<float>::max();
