@@ -4,6 +4,7 @@
 // in and out stays cheap however many bodies touch.
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -33,7 +34,10 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
     auto it = m_partners.find(proxy);
     if (it == m_partners.end()) return;
-    const std::vector<btBroadphaseProxy*> partners(it->second.begin(), it->second.end());
+    // In a fixed order (not the set's, which follows addresses), so a run plays out the same every time.
+    std::vector<btBroadphaseProxy*> partners(it->second.begin(), it->second.end());
+    std::sort(partners.begin(), partners.end(),
+              [](const btBroadphaseProxy* x, const btBroadphaseProxy* y) { return x->m_uniqueId < y->m_uniqueId; });
     for (btBroadphaseProxy* other : partners) removeOverlappingPair(proxy, other, dispatcher);
     m_partners.erase(proxy);
   }
