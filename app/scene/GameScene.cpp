@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "game/BoardKeeper.h"
 #include "game/CoinManager.h"
 #include "game/ConfigManager.h"
 #include "game/GameManager.h"
@@ -110,6 +111,12 @@ void BuildGameScene(engine::Scene& scene) {
   // Finger rays land here: a wide invisible slab at the collector's height.
   StaticBox(scene, "InputPlane", nullptr, {0, board.planeHeight - 0.01f, middle.z}, {60.0f, 0.02f, 80.0f},
             engine::Layers::NameToLayer("InputPlane"), nullptr);
+
+  auto* keeper = boardObject->AddComponent<BoardKeeper>();
+  keeper->minX = board.minX;
+  keeper->maxX = board.maxX;
+  keeper->minZ = board.minZ;
+  keeper->maxZ = board.maxZ;
 
   auto* grooves = scene.CreateObject("Grooves", &boardObject->transform());
   grooves->transform().SetLocalPosition(board.pictureOrigin);

@@ -232,4 +232,18 @@ TEST_F(FillTest, ASettlingCubeTapsLightlyOnlyWithHapticsOn) {
   EXPECT_EQ(engine::Haptics::ImpactCount(), 1) << "haptics off";
 }
 
+
+TEST_F(FillTest, ACubeKnockedOverARimIsSetBackOnTheBoard) {
+  PlayRow();
+  const mosaic::BoardLayout board = mosaic::DefaultBoardLayout();
+  Cube* cube = Cubes()[0];
+  Launch(cube, {board.maxX + 0.6f, 0.3f, 0.5f}, Vec3(3.0f, 0.0f, 0.0f));
+  Frames(3);
+  const Vec3 at = cube->GetRigidbody()->position();
+  EXPECT_LT(at.x, board.maxX);
+  EXPECT_GT(at.y, 0.0f);
+  Frames(60);
+  EXPECT_LT(cube->GetRigidbody()->position().x, board.maxX) << "stays on the board";
+}
+
 }  // namespace
