@@ -17,7 +17,7 @@ else
   xvfb-run -a -s "-screen 0 1280x1400x24" "${run[@]}" >/dev/null
 fi
 # The shop, opened on a fresh data folder after two rewarded videos (tests/app/skin_shop.script).
-shop=("$game" --script "$root/tests/app/skin_shop.script" --data-dir "$work/shop-data" --log-level warn)
+shop=("$game" --headless --script "$root/tests/app/skin_shop.script" --data-dir "$work/shop-data" --log-level warn)
 if [ -n "${DISPLAY:-}" ]; then
   "${shop[@]}" >/dev/null
 else
