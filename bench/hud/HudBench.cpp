@@ -3,8 +3,6 @@
 // start of a fresh install to its first drawn frame. Needs a display: run under xvfb-run (see README.md
 // in this folder).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/common/ColdStart.h"
 #include "app/WindowPhases.h"
 #include "app/scene/GameScene.h"
 #include "engine/app/App.h"
@@ -33,7 +33,6 @@
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 
-extern char** environ;
 
 namespace {
 
@@ -156,31 +155,13 @@ std::string g_self;
 // From spawning a fresh process to the game's first frame: window, GL, shaders, tables, level, HUD.
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    int fds[2] = {-1, -1};
-    if (pipe(fds) != 0) {
-      state.SkipWithError("no pipe");
+    std::string error;
+    const std::optional<double> seconds = bench::TimeToFirstFrame(g_self, error);
+    if (!seconds) {
+      state.SkipWithError(error.c_str());
       return;
     }
-    std::string fd = std::to_string(fds[1]);
-    std::vector<char*> argv = {g_self.data(), const_cast<char*>("--first-frame"), fd.data(), nullptr};
-    const auto started = Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, g_self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the program again");
-      return;
-    }
-    close(fds[1]);
-    char done = 0;
-    const bool drawn = read(fds[0], &done, 1) == 1;
-    const auto ended = Clock::now();
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!drawn) {
-      state.SkipWithError("the game drew no frame (no display?)");
-      return;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(ended - started).count());
+    state.SetIterationTime(*seconds);
   }
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
@@ -190,10 +171,7 @@ BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return FirstFrame(std::atoi(argv[2]));
-  g_self = "/proc/self/exe";
-  char path[4096] = {};
-  ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (length > 0) g_self.assign(path, static_cast<size_t>(length));
+  g_self = bench::SelfPath();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
