@@ -127,37 +127,44 @@ void AccountService::Account(const httplib::Request& req, httplib::Response& res
   m_envelope.Reply(res, response);
 }
 
-void AccountService::WithdrawOptions(const httplib::Request& req, httplib::Response& res) {
+std::optional<std::pair<BackendStore::User, WithdrawRequestModel>> AccountService::OpenWithdrawQuery(
+    const httplib::Request& req, httplib::Response& res) {
   const auto plain = m_envelope.OpenRecord(req, res);
-  if (!plain) return;
-  const auto user = m_envelope.Authorise(req, res, m_store);
-  if (!user) return;
+  if (!plain) return std::nullopt;
+  auto user = m_envelope.Authorise(req, res, m_store);
+  if (!user) return std::nullopt;
   WithdrawRequestModel query;
-  if (!WireQuery::Read(*plain, query)) return m_envelope.Refuse(res, 400, 400, "malformed query");
+  if (!WireQuery::Read(*plain, query)) {
+    m_envelope.Refuse(res, 400, 400, "malformed query");
+    return std::nullopt;
+  }
   SettleDueWithdrawals();
+  return std::pair{std::move(*user), std::move(query)};
+}
+
+void AccountService::WithdrawOptions(const httplib::Request& req, httplib::Response& res) {
+  auto opened = OpenWithdrawQuery(req, res);
+  if (!opened) return;
+  const auto& [user, query] = *opened;
   WithdrawLimitResponseModel response;
   response.msg = "success";
   response.data.emplace();
   for (const auto& option : m_config.withdrawOptions) {
     if (option.type != query.assetType) continue;
-    if (option.times == 1 && m_store.OptionUses(user->id, option.id) > 0) continue;
+    if (option.times == 1 && m_store.OptionUses(user.id, option.id) > 0) continue;
     response.data->push_back(OptionRecord(option));
   }
   m_envelope.Reply(res, response);
 }
 
 void AccountService::WithdrawHistory(const httplib::Request& req, httplib::Response& res) {
-  const auto plain = m_envelope.OpenRecord(req, res);
-  if (!plain) return;
-  const auto user = m_envelope.Authorise(req, res, m_store);
-  if (!user) return;
-  WithdrawRequestModel query;
-  if (!WireQuery::Read(*plain, query)) return m_envelope.Refuse(res, 400, 400, "malformed query");
-  SettleDueWithdrawals();
+  auto opened = OpenWithdrawQuery(req, res);
+  if (!opened) return;
+  const auto& [user, query] = *opened;
   WithdrawHistoryResponseModel response;
   response.msg = "success";
   response.data.emplace();
-  for (const auto& w : m_store.Withdrawals(user->id, query.assetType)) {
+  for (const auto& w : m_store.Withdrawals(user.id, query.assetType)) {
     WithdrawData entry;
     entry.amount = Amount(w.amountHundredths);
     entry.paymentType = w.paymentType;

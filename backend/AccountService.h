@@ -5,12 +5,15 @@
 #include <httplib.h>
 
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
+#include "rewardsdk/net/records/WithdrawRequestModel.h"
 
 class AccountService {
  public:
@@ -25,6 +28,9 @@ class AccountService {
   void Account(const httplib::Request& req, httplib::Response& res);
   void WithdrawOptions(const httplib::Request& req, httplib::Response& res);
   void WithdrawHistory(const httplib::Request& req, httplib::Response& res);
+  // The signed-in user and the asset-type query of a withdrawal listing; nothing once the answer is sent.
+  std::optional<std::pair<BackendStore::User, WithdrawRequestModel>> OpenWithdrawQuery(const httplib::Request& req,
+                                                                                     httplib::Response& res);
   void Withdraw(const httplib::Request& req, httplib::Response& res);
   void PushToken(const httplib::Request& req, httplib::Response& res);
   const BackendConfig::WithdrawOption* FindOption(int assetType, const std::string& paymentType,
