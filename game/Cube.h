@@ -39,6 +39,7 @@ class Cube : public engine::Component {
   CubeStatue GetStatus() const { return m_currentStatus; }
 
  private:
+  friend class CubePool;
   void FindParts();
 
   engine::Ref<engine::Rigidbody> m_rigidbody;
@@ -47,4 +48,5 @@ class Cube : public engine::Component {
   CubeStatue m_currentStatus = CubeStatue::Normal;
   float m_fillDuration = 0.1f;
   engine::Ref<CubeGroove> m_locationGroove;
+  bool m_inPool = false;  // held by CubePool, so a second recycle is a no-op without searching the pool
 };

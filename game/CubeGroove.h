@@ -41,4 +41,5 @@ class CubeGroove : public engine::Component {
   std::shared_ptr<engine::Material> m_material;
   bool m_isFilled = false;
   engine::Vec3 m_centerPosition{0.0f};
+  bool m_inPool = false;  // held by CubePool
 };

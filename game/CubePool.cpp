@@ -8,32 +8,32 @@
 #include "game/CubeGroove.h"
 #include "game/GameManager.h"
 
-namespace {
-
 // First in, first out: the oldest pooled object, made ready again; a new one when the pool is empty or the
 // pooled one was destroyed.
 template <class T, class Create>
-T* Take(std::deque<engine::Ref<T>>& pool, Create create) {
+T* CubePool::Take(std::deque<engine::Ref<T>>& pool, Create create) {
   T* taken = nullptr;
   if (!pool.empty()) {
     taken = pool.front().Get();
     pool.pop_front();
   }
-  if (taken) taken->Reset();
-  else taken = create();
+  if (taken) {
+    taken->m_inPool = false;
+    taken->Reset();
+  } else {
+    taken = create();
+  }
   taken->gameObject().SetActive(true);
   return taken;
 }
 
 template <class T>
-void Put(std::deque<engine::Ref<T>>& pool, T* object) {
-  if (!object) return;
-  if (std::any_of(pool.begin(), pool.end(), [object](const auto& held) { return held.Get() == object; })) return;
+void CubePool::Put(std::deque<engine::Ref<T>>& pool, T* object) {
+  if (!object || object->m_inPool) return;
+  object->m_inPool = true;
   object->gameObject().SetActive(false);
   pool.emplace_back(object);
 }
-
-}  // namespace
 
 Cube* CubePool::GetCube() { return Take(m_cubeList, CreateNewCube); }
 

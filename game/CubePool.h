@@ -22,6 +22,11 @@ class CubePool {
   static int CreatedGrooveCount() { return s_createdGrooves; }
 
  private:
+  template <class T, class Create>
+  static T* Take(std::deque<engine::Ref<T>>& pool, Create create);
+  template <class T>
+  static void Put(std::deque<engine::Ref<T>>& pool, T* object);
+
   static inline std::deque<engine::Ref<Cube>> m_cubeList;
   static inline std::deque<engine::Ref<CubeGroove>> m_cubeGrooveList;
   static inline int s_createdCubes = 0;

@@ -103,7 +103,7 @@ void BM_BuildLevelWarmPool(benchmark::State& state) {
   LevelManager* levels = LevelManager::Instance();
   const int cubesMade = CubePool::CreatedCubeCount();
   const int groovesMade = CubePool::CreatedGrooveCount();
-  std::vector<double> samples, recycling;
+  std::vector<double> samples, recycling, firstSteps;
   const auto since = [](std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   };
@@ -117,11 +117,17 @@ void BM_BuildLevelWarmPool(benchmark::State& state) {
     samples.push_back(ms);
     recycling.push_back(recycled);
     state.SetIterationTime(ms / 1000.0);
+    // The physics step that follows, which puts the bodies back into the broadphase where the level placed
+    // them, and so takes over part of the build's work.
+    const auto step = std::chrono::steady_clock::now();
+    game.world->FixedStep(0.02f);
+    firstSteps.push_back(since(step));
   }
   const Percentiles p = Of(samples);
   state.counters["median_ms"] = p.median;
   state.counters["p95_ms"] = p.p95;
   state.counters["recycle_median_ms"] = Of(recycling).median;
+  state.counters["first_step_median_ms"] = Of(firstSteps).median;
   state.counters["grooves"] = static_cast<double>(levels->GetLevelGenerator()->GetGrooveList().size());
   state.counters["cubes"] = levels->GetCurrentCubeCount();
   // Objects made while building from the warm pool: none expected.

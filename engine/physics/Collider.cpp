@@ -4,6 +4,10 @@
 
 namespace engine {
 
+Collider::~Collider() {
+  if (m_parked) m_parked->world->DiscardParked(*this);
+}
+
 void Collider::SetIsTrigger(bool isTrigger) {
   if (m_isTrigger == isTrigger) return;
   m_isTrigger = isTrigger;
@@ -27,7 +31,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (m_body) m_body->world->RemoveCollider(*this);
+  if (m_body) m_body->world->ParkCollider(*this);
 }
 
 void Collider::ShapeChanged() {

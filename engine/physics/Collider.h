@@ -1,7 +1,8 @@
 #pragma once
 // Collision volume of its object. Without a Rigidbody on the object it is static: it stays where its
 // transform puts it (moving the transform moves it). A trigger only reports overlaps (OnTriggerEnter) and
-// never pushes. Disabling the collider or deactivating its object takes it out of the world at once.
+// never pushes. Disabling the collider or deactivating its object takes it out of the world at once; enabling it
+// again puts the same body back.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collision.h"
@@ -20,10 +21,12 @@ struct ColliderShape {
   float radius = 0.5f;  // sphere and capsule
   float height = 2.0f;  // capsule, end to end
   int direction = 1;    // capsule axis: 0 x, 1 y, 2 z
+  bool operator==(const ColliderShape&) const = default;
 };
 
 class Collider : public Component {
  public:
+  ~Collider() override;
   bool isTrigger() const { return m_isTrigger; }
   void SetIsTrigger(bool isTrigger);
   // Combined with the other collider's by averaging.
@@ -47,6 +50,7 @@ class Collider : public Component {
   friend class PhysicsWorldImpl;
   friend class Rigidbody;
   PhysicsBody* m_body = nullptr;
+  PhysicsBody* m_parked = nullptr;  // its body while it is disabled
   bool m_isTrigger = false;
   float m_friction = 0.6f;
   float m_bounciness = 0.0f;

@@ -1,7 +1,7 @@
 #pragma once
 // Bullet's hashed pair cache, plus an index of each proxy's partners. Taking a body out of the world then
-// visits only that body's pairs instead of every pair in the world: pooling a level's cubes and grooves
-// in and out stays cheap however many bodies touch.
+// visits only that body's pairs instead of every pair in the world, and what may rest on a body is found
+// without a tree query: pooling a level's cubes and grooves in and out stays cheap however many bodies touch.
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -14,9 +14,10 @@ namespace engine {
 class IndexedPairCache : public btHashedOverlappingPairCache {
  public:
   btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
-    const bool known = findPair(a, b) != nullptr;
+    // The broadphase offers every overlap of a moved proxy each step; only a grown pair count means a new one.
+    const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
-    if (pair && !known) {
+    if (pair && getNumOverlappingPairs() != before) {
       m_partners[a].insert(b);
       m_partners[b].insert(a);
     }
@@ -47,6 +48,12 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
     if (it == m_partners.end()) return;
     for (btBroadphaseProxy* other : it->second)
       if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
+  }
+
+  // The proxies paired with `proxy`, or nullptr when it has none.
+  const std::unordered_set<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy) const {
+    auto it = m_partners.find(proxy);
+    return it == m_partners.end() ? nullptr : &it->second;
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -65,6 +66,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
   m_world.setGravity(ToBullet(m_gravity * kScale));
   // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
   m_world.setForceUpdateAllAabbs(false);
+  m_broadphase.m_deferedcollide = true;
   m_world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
   // The split-impulse pass costs a fifth of a step in a heap of cubes; without it a cube pushed out of a
   // neighbour pops a little harder, which the per-body freezing below settles.
@@ -81,7 +83,12 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     if (body->collider) body->collider->m_body = nullptr;
     if (body->rigidbody) body->rigidbody->m_body = nullptr;
   }
+  for (auto& body : m_parked) {
+    m_world.removeRigidBody(body->body.get());
+    body->collider->m_parked = nullptr;
+  }
   m_bodies.clear();
+  m_parked.clear();
   m_graveyard.clear();
 }
 
@@ -125,6 +132,7 @@ void PhysicsWorldImpl::BuildShape(PhysicsBody& b) {
     }
   }
   b.offset = s.center * scale;
+  b.syncedShape = s;
   b.syncedScale = scale;
 }
 
@@ -144,7 +152,7 @@ void PhysicsWorldImpl::Wake(PhysicsBody& b) {
   if (b.kind == BodyKind::Static) {
     b.freshStatic = true;
     b.body->forceActivationState(ACTIVE_TAG);
-    m_world.updateSingleAabb(b.body.get());
+    if (b.body->getBroadphaseHandle()) m_world.updateSingleAabb(b.body.get());
     return;
   }
   if (b.kind == BodyKind::Kinematic) b.moved = true;
@@ -185,8 +193,15 @@ bool PhysicsWorldImpl::Disturbs(const PhysicsBody& other) const {
 // Runs for every pair in the broadphase before its contacts are computed, so a frozen body hit by a moving one
 // takes part in the same step.
 void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  PhysicsBody* a = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-  PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  const auto* objectA = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* objectB = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  // A frozen body is asleep: only a pair of one awake and one sleeping body can need a wake-up.
+  if (objectA->isActive() == objectB->isActive()) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  PhysicsBody* a = BodyOf(objectA);
+  PhysicsBody* b = BodyOf(objectB);
   if (a && b && a->frozen != b->frozen) {
     PhysicsBody& frozen = a->frozen ? *a : *b;
     if (frozen.world->Disturbs(a->frozen ? *b : *a)) frozen.world->Wake(frozen);
@@ -195,35 +210,55 @@ void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatche
 }
 
 // Wakes the sleeping and frozen bodies around a body that is about to leave its place: some may rest on it.
+// Whatever rests on it touches it, so it is among the body's broadphase pairs once the broadphase has run
+// since the body (re)joined it; until then the tree is asked.
 void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
-  struct Collect : btBroadphaseAabbCallback {
-    std::vector<PhysicsBody*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-      PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      if (body && body->kind == BodyKind::Dynamic && !body->body->isActive()) found.push_back(body);
-      return true;
-    }
-  } collect;
-  btVector3 min, max;
-  b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), min, max);
-  const btVector3 reach(kMargin * 2.0f, kMargin * 2.0f, kMargin * 2.0f);
-  m_broadphase.aabbTest(min - reach, max + reach, collect);
-  for (PhysicsBody* body : collect.found)
+  if (b.isTrigger) return;  // nothing rests on a trigger
+  const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+  if (!proxy) return;
+  std::vector<PhysicsBody*> resting;
+  const auto consider = [&resting](const btBroadphaseProxy* other) {
+    PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(other->m_clientObject));
+    if (body && body->kind == BodyKind::Dynamic && !body->body->isActive()) resting.push_back(body);
+  };
+  if (m_stepIndex >= b.pairedFromStep) {
+    if (const auto* partners = m_pairCache.PartnersOf(proxy))
+      for (const btBroadphaseProxy* other : *partners) consider(other);
+  } else {
+    struct Collect : btBroadphaseAabbCallback {
+      std::function<void(const btBroadphaseProxy*)> found;
+      bool process(const btBroadphaseProxy* other) override {
+        found(other);
+        return true;
+      }
+    } collect;
+    collect.found = consider;
+    btVector3 min, max;
+    b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), min, max);
+    const btVector3 reach(kMargin * 2.0f, kMargin * 2.0f, kMargin * 2.0f);
+    m_broadphase.aabbTest(min - reach, max + reach, collect);
+  }
+  for (PhysicsBody* body : resting)
     if (body != &b) Wake(*body);
 }
 
 void PhysicsWorldImpl::AddToWorld(PhysicsBody& b) {
+  if (b.pendingProxy) DropPendingProxy(b);  // Bullet makes its broadphase entry now
   m_world.addRigidBody(b.body.get(), kFilterGroup, kFilterMask);
+  b.pairedFromStep = m_stepIndex + 1;
   // The world resets gravity on adding; a body that ignores gravity keeps none.
   if (b.rigidbody && b.kind == BodyKind::Dynamic && !b.rigidbody->m_useGravity) b.body->setGravity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorldImpl::AddCollider(Collider& collider) {
   if (collider.m_body) return;
-  auto owned = std::make_unique<PhysicsBody>();
+  std::unique_ptr<PhysicsBody> owned = Unpark(collider);
+  const bool reused = owned != nullptr;
+  if (!reused) owned = std::make_unique<PhysicsBody>();
   PhysicsBody& b = *owned;
+  const BodyKind parkedKind = b.kind;
   b.world = this;
-  b.id = m_nextId++;
+  b.id = m_nextId++;  // a new id even for a parked body: contacts it had before are over
   b.collider = &collider;
   b.object = &collider.gameObject();
   Rigidbody* rb = b.object->GetComponent<Rigidbody>();
@@ -232,22 +267,48 @@ void PhysicsWorldImpl::AddCollider(Collider& collider) {
   b.kind = !rb ? BodyKind::Static : rb->m_isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
   b.isTrigger = collider.m_isTrigger;
   b.layer = b.object->layer();
-  BuildShape(b);
+  b.frozen = false;
+  b.moved = false;
+  b.freshStatic = false;
+  b.quietTime = 0.0f;
 
-  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.shape.get(), btVector3(0, 0, 0));
-  info.m_friction = collider.m_friction;
-  info.m_restitution = collider.m_bounciness;
-  info.m_linearSleepingThreshold = m_settings.sleepLinearSpeed * kScale;
-  info.m_angularSleepingThreshold = m_settings.sleepAngularSpeed;
-  b.body = std::make_unique<btRigidBody>(info);
-  b.body->setUserPointer(&b);
-  int flags = b.body->getCollisionFlags();
+  const bool sameShape = reused && collider.Shape() == b.syncedShape &&
+                         b.object->transform().lossyScale() == b.syncedScale;
+  std::unique_ptr<btCollisionShape> oldShape;
+  if (!sameShape) {
+    oldShape = std::move(b.shape);  // freed once the body holds the new one
+    BuildShape(b);
+  }
+  if (!reused) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.shape.get(), btVector3(0, 0, 0));
+    info.m_linearSleepingThreshold = m_settings.sleepLinearSpeed * kScale;
+    info.m_angularSleepingThreshold = m_settings.sleepAngularSpeed;
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b);
+  } else {
+    if (!sameShape) b.body->setCollisionShape(b.shape.get());
+    b.body->forceActivationState(ACTIVE_TAG);
+    b.body->clearForces();
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+  }
+  b.body->setFriction(collider.m_friction);
+  b.body->setRestitution(collider.m_bounciness);
+  int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (b.kind == BodyKind::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   b.body->setCollisionFlags(flags);
   PlaceAtTransform(b);
   if (rb) ApplyRigidbodySettings(b);
-  AddToWorld(b);
+  else b.body->setMassProps(0.0f, btVector3(0, 0, 0));
+  // Bullet files a body under dynamic or not when it joins; a parked body that kept its kind is still filed
+  // right and only needs its broadphase entry back.
+  if (reused && parkedKind == b.kind) {
+    QueueProxy(b);
+  } else {
+    if (reused) m_world.removeRigidBody(b.body.get());
+    AddToWorld(b);
+  }
 
   collider.m_body = &b;
   if (rb) {
@@ -267,28 +328,115 @@ void PhysicsWorldImpl::AddCollider(Collider& collider) {
   }
 }
 
-void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
-  PhysicsBody* b = collider.m_body;
-  if (!b) return;
-  WakeRestingAround(*b);
-  m_world.removeRigidBody(b->body.get());
-  collider.m_body = nullptr;
-  if (b->rigidbody) {
-    b->rigidbody->m_body = nullptr;
-    b->rigidbody->m_velocity = Vec3(0.0f);
-    b->rigidbody->m_angularVelocity = Vec3(0.0f);
+// Takes the body off the world's list and unlinks it from its components.
+std::unique_ptr<PhysicsBody> PhysicsWorldImpl::Unlist(PhysicsBody& b) {
+  b.collider->m_body = nullptr;
+  if (b.rigidbody) {
+    b.rigidbody->m_body = nullptr;
+    b.rigidbody->m_velocity = Vec3(0.0f);
+    b.rigidbody->m_angularVelocity = Vec3(0.0f);
   }
-  b->removed = true;
-  b->collider = nullptr;
-  b->rigidbody = nullptr;
-  b->object = nullptr;
-  std::size_t index = b->index;
-  m_graveyard.push_back(std::move(m_bodies[index]));
+  b.rigidbody = nullptr;
+  const std::size_t index = b.index;
+  std::unique_ptr<PhysicsBody> owned = std::move(m_bodies[index]);
   if (index + 1 != m_bodies.size()) {
     m_bodies[index] = std::move(m_bodies.back());
     m_bodies[index]->index = index;
   }
   m_bodies.pop_back();
+  return owned;
+}
+
+void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
+  PhysicsBody* b = collider.m_body;
+  if (!b) return;
+  WakeRestingAround(*b);
+  if (b->pendingProxy) DropPendingProxy(*b);
+  m_world.removeRigidBody(b->body.get());
+  std::unique_ptr<PhysicsBody> owned = Unlist(*b);
+  b->removed = true;
+  b->collider = nullptr;
+  b->object = nullptr;
+  m_graveyard.push_back(std::move(owned));
+}
+
+void PhysicsWorldImpl::ParkCollider(Collider& collider) {
+  PhysicsBody* b = collider.m_body;
+  if (!b) return;
+  WakeRestingAround(*b);
+  if (btBroadphaseProxy* proxy = b->body->getBroadphaseHandle()) {
+    m_broadphase.destroyProxy(proxy, &m_dispatcher);  // its pairs and their contacts go with it
+    b->body->setBroadphaseHandle(nullptr);
+  }
+  if (b->pendingProxy) DropPendingProxy(*b);
+  // Bullet neither simulates nor wakes a body in this state, nor refreshes its bounds.
+  b->body->forceActivationState(DISABLE_SIMULATION);
+  std::unique_ptr<PhysicsBody> owned = Unlist(*b);
+  b->parked = true;
+  b->index = m_parked.size();
+  collider.m_parked = b;
+  m_parked.push_back(std::move(owned));
+}
+
+std::unique_ptr<PhysicsBody> PhysicsWorldImpl::Unpark(Collider& collider) {
+  PhysicsBody* b = collider.m_parked;
+  if (!b) return nullptr;
+  collider.m_parked = nullptr;
+  const std::size_t index = b->index;
+  std::unique_ptr<PhysicsBody> owned = std::move(m_parked[index]);
+  if (index + 1 != m_parked.size()) {
+    m_parked[index] = std::move(m_parked.back());
+    m_parked[index]->index = index;
+  }
+  m_parked.pop_back();
+  b->parked = false;
+  return owned;
+}
+
+void PhysicsWorldImpl::DiscardParked(Collider& collider) {
+  std::unique_ptr<PhysicsBody> owned = Unpark(collider);
+  if (!owned) return;
+  m_world.removeRigidBody(owned->body.get());
+  owned->removed = true;
+  owned->collider = nullptr;
+  owned->object = nullptr;
+  m_graveyard.push_back(std::move(owned));
+}
+
+// A body back from parking joins the broadphase at the next step or query, where the level being built has
+// put it by then: a pooled object is usually placed right after it comes back, and a single insertion there
+// costs half of an insertion followed by a move.
+void PhysicsWorldImpl::QueueProxy(PhysicsBody& b) {
+  b.pendingProxy = true;
+  b.pendingIndex = m_pendingProxies.size();
+  m_pendingProxies.push_back(&b);
+}
+
+void PhysicsWorldImpl::DropPendingProxy(PhysicsBody& b) {
+  const std::size_t index = b.pendingIndex;
+  if (index + 1 != m_pendingProxies.size()) {
+    m_pendingProxies[index] = m_pendingProxies.back();
+    m_pendingProxies[index]->pendingIndex = index;
+  }
+  m_pendingProxies.pop_back();
+  b.pendingProxy = false;
+}
+
+// What btCollisionWorld::addCollisionObject does for the broadphase, for bodies already in the world, with the
+// bounds updateSingleAabb gives a body at rest.
+void PhysicsWorldImpl::CreatePendingProxies() {
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  for (PhysicsBody* b : m_pendingProxies) {
+    btRigidBody& body = *b->body;
+    btVector3 min, max;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), min, max);
+    body.setBroadphaseHandle(m_broadphase.createProxy(min - threshold, max + threshold,
+                                                      body.getCollisionShape()->getShapeType(), &body, kFilterGroup,
+                                                      kFilterMask, &m_dispatcher));
+    b->pendingProxy = false;
+    b->pairedFromStep = m_stepIndex + 1;
+  }
+  m_pendingProxies.clear();
 }
 
 void PhysicsWorldImpl::RebuildCollider(Collider& collider) {
@@ -454,8 +602,20 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* pr
 // ---- the step ----
 
 void PhysicsWorldImpl::SyncFromTransforms() {
+  // Bodies back from the pool join the broadphase where they stand now, before anything else moves.
+  for (PhysicsBody* b : m_pendingProxies) {
+    const Transform& t = b->object->transform();
+    if (t.localToWorldMatrix() != b->syncedMatrix && t.lossyScale() == b->syncedScale) {
+      PlaceAtTransform(*b);
+      Wake(*b);
+    }
+  }
+  CreatePendingProxies();
   if (m_matrixDirty) {
-    for (auto& b : m_bodies) m_world.refreshBroadphaseProxy(b->body.get());
+    for (auto& b : m_bodies) {
+      m_world.refreshBroadphaseProxy(b->body.get());
+      b->pairedFromStep = m_stepIndex + 1;
+    }
     m_matrixDirty = false;
   }
   for (auto& owned : m_bodies) {
@@ -470,6 +630,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
     if (b.object->layer() != b.layer) {
       b.layer = b.object->layer();
       m_world.refreshBroadphaseProxy(b.body.get());
+      b.pairedFromStep = m_stepIndex + 1;
       Wake(b);
     }
     b.awakeBeforeStep = b.body->isActive();
@@ -617,7 +778,10 @@ void PhysicsWorldImpl::CollectContacts() {
   for (auto it = m_touching.begin(); it != m_touching.end();) {
     Touching& t = it->second;
     if (t.seenStep != m_stepIndex) {
-      const bool resting = !t.a->removed && !t.b->removed && !t.a->body->isActive() && !t.b->body->isActive();
+      // A body that left the world, or came back since (with a new id), has no contact left from before.
+      const bool current = !t.a->removed && !t.b->removed && !t.a->parked && !t.b->parked &&
+                           PairKey(t.a->id, t.b->id) == it->first;
+      const bool resting = current && !t.a->body->isActive() && !t.b->body->isActive();
       if (!resting) {
         it = m_touching.erase(it);
         continue;
@@ -712,7 +876,8 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorldImpl::Raycast(const Ray& ray, float maxDistance, int layerMask,
-                                                    bool hitTriggers) const {
+                                                    bool hitTriggers) {
+  CreatePendingProxies();
   const float length = glm::length(ray.direction);
   if (!(length > 1e-6f) || !(maxDistance > 0.0f)) {
     if (!(length > 1e-6f)) log::Error("physics: ray cast with a zero direction");

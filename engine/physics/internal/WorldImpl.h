@@ -43,6 +43,10 @@ class PhysicsBody {
   bool isTrigger = false;
   int layer = 0;
   bool removed = false;      // out of the world, freed after the next step
+  bool parked = false;       // its collider is disabled: out of the simulation, kept to be taken up again
+  bool pendingProxy = false;  // back from parking, joins the broadphase at the next step or query
+  std::uint64_t pairedFromStep = 0;  // from this step on, its broadphase pairs are all there
+  std::size_t pendingIndex = 0;
   bool freshStatic = false;  // a static body stays awake for the step after it was added or moved
   bool moved = false;        // a kinematic body stays awake for the step after a move
   bool frozen = false;       // asleep on its own: held fixed, without mass, until something disturbs it
@@ -52,12 +56,13 @@ class PhysicsBody {
   float innerRadius = 0.0f;  // half the body's thinnest extent, internal units
   float outerRadius = 0.0f;  // half its widest extent
   float sweepDistance = 0.0f;  // continuous detection: moving farther than this in a step sweeps the shape
+  ColliderShape syncedShape;  // the collider's volume the shape was built from
   Vec3 syncedScale{1.0f};
   Mat4 syncedMatrix{0.0f};  // the transform's world matrix when the body last matched it
   Vec3 velocityBeforeStep{0.0f};
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> body;
-  std::size_t index = 0;  // position in the world's body list
+  std::size_t index = 0;  // position in the world's body list, or in its parked list
 };
 
 class PhysicsWorldImpl {
@@ -67,8 +72,14 @@ class PhysicsWorldImpl {
   PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
   PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
 
+  // Puts the collider's body in the world: the one it had when it was disabled if there is one.
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
+  // A disabled collider's body leaves the simulation and the broadphase but stays in Bullet's world, so that
+  // enabling the collider again (a pooled object coming back) costs no new body and no world update.
+  void ParkCollider(Collider& collider);
+  // The collider is going away for good.
+  void DiscardParked(Collider& collider);
   // Makes the collider's body again from scratch, e.g. after a Rigidbody came or went.
   void RebuildCollider(Collider& collider);
   void RefreshShape(PhysicsBody& body);
@@ -83,7 +94,7 @@ class PhysicsWorldImpl {
   Quat ObjectRotation(const PhysicsBody& body) const;
 
   void Step(float dt);
-  std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) const;
+  std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers);
 
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool LayersCollide(int a, int b) const;
@@ -116,6 +127,11 @@ class PhysicsWorldImpl {
   };
 
   void BuildShape(PhysicsBody& body);
+  std::unique_ptr<PhysicsBody> Unlist(PhysicsBody& body);
+  std::unique_ptr<PhysicsBody> Unpark(Collider& collider);
+  void QueueProxy(PhysicsBody& body);
+  void DropPendingProxy(PhysicsBody& body);
+  void CreatePendingProxies();
   void PlaceAtTransform(PhysicsBody& body);
   void AddToWorld(PhysicsBody& body);
   void Freeze(PhysicsBody& body);
@@ -145,6 +161,8 @@ class PhysicsWorldImpl {
   std::uint32_t m_nextId = 1;
   std::uint64_t m_stepIndex = 0;
   std::vector<std::unique_ptr<PhysicsBody>> m_bodies;
+  std::vector<std::unique_ptr<PhysicsBody>> m_parked;
+  std::vector<PhysicsBody*> m_pendingProxies;
   std::vector<std::unique_ptr<PhysicsBody>> m_graveyard;
   std::unordered_map<std::uint64_t, Touching> m_touching;
   std::vector<ContactEvent> m_events;

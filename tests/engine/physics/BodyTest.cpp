@@ -238,6 +238,82 @@ TEST_F(BodyTest, DisablingTheColliderAloneAlsoTakesTheBodyOut) {
   EXPECT_EQ(world.bodyCount(), bodies);
 }
 
+// A pooled object goes inactive, is changed, and comes back: its body must be what the components now say,
+// not what it was when it left.
+struct ComebackCase {
+  const char* name;
+  std::function<void(engine::GameObject*)> changeWhileInactive;
+  float lowest, highest;  // where the cube's origin may be 60 steps after it came back
+};
+
+class ComebackTest : public PhysicsFixture, public ::testing::WithParamInterface<ComebackCase> {};
+
+TEST_P(ComebackTest, AReactivatedBodyFollowsItsComponentsNow) {
+  Board();
+  engine::GameObject* shelf = Box("Shelf", Vec3(2.0f, 0.5f, 0.0f), Vec3(1.0f, 0.05f, 1.0f));
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 0.09f, 0.0f));
+  Steps(40);
+  cube->SetActive(false);
+  shelf->SetActive(false);
+  cube->transform().SetPosition(Vec3(2.0f, 1.0f, 0.0f));
+  GetParam().changeWhileInactive(cube);
+  shelf->SetActive(true);
+  cube->SetActive(true);
+  Steps(60);
+  EXPECT_GE(cube->transform().position().y, GetParam().lowest);
+  EXPECT_LE(cube->transform().position().y, GetParam().highest);
+  EXPECT_NEAR(cube->transform().position().x, 2.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pooled, ComebackTest,
+    ::testing::Values(
+        ComebackCase{"Moved", [](engine::GameObject*) {}, 0.605f, 0.625f},  // on the shelf
+        ComebackCase{"Scaled", [](engine::GameObject* c) { c->transform().SetLocalScale(Vec3(0.36f)); }, 0.695f, 0.715f},
+        ComebackCase{"MadeKinematic", [](engine::GameObject* c) { c->GetComponent<engine::Rigidbody>()->SetIsKinematic(true); }, 1.0f, 1.0f},
+        ComebackCase{"MadeATrigger", [](engine::GameObject* c) { c->GetComponent<engine::BoxCollider>()->SetIsTrigger(true); }, -1e9f, -1.0f},
+        ComebackCase{"LostItsRigidbody", [](engine::GameObject* c) { c->GetComponent<engine::Rigidbody>()->SetEnabled(false); }, 1.0f, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BodyTest, ATouchEndsWithDeactivationAndIsReportedAnewOnReturn) {
+  Board();
+  engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 0.09f, 0.0f));
+  Steps(40);
+  ASSERT_EQ(Log(cube).Count("Collision:Board"), 1);
+  ASSERT_TRUE(Body(cube).IsSleeping());
+  cube->SetActive(false);
+  cube->SetActive(true);  // back before any step, at the same place, as a pool refills a level
+  Steps(40);
+  EXPECT_EQ(Log(cube).Count("Collision:Board"), 2);
+}
+
+TEST_F(BodyTest, AnInactiveObjectMayBeDestroyed) {
+  Board();
+  engine::GameObject* doomed = Cube("Doomed", Vec3(0.0f, 0.5f, 0.0f));
+  engine::GameObject* kept = Cube("Kept", Vec3(1.0f, 0.5f, 0.0f));
+  Steps(5);
+  doomed->SetActive(false);
+  kept->SetActive(false);
+  scene.Destroy(doomed);
+  Steps(5);
+  EXPECT_EQ(world.bodyCount(), 1);
+  kept->SetActive(true);
+  EXPECT_EQ(world.bodyCount(), 2);
+  Steps(5);
+}
+
+TEST(PhysicsWorldTest, AnInactiveObjectMayOutliveItsWorld) {
+  engine::AppConfig config;
+  config.frameTime = 0.02f;
+  engine::App app(config);
+  app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+  engine::GameObject* cube = app.scene().CreateObject("Cube");
+  cube->AddComponent<engine::BoxCollider>();
+  app.scene().DontDestroyOnLoad(cube);  // the app takes its subsystems down before such objects
+  app.RunFrames(1);
+  cube->SetActive(false);
+}
+
 TEST_F(BodyTest, StaticColliderFollowsItsTransformWhenMoved) {
   engine::GameObject* shelf = Box("Shelf", Vec3(5.0f, 0.5f, 0.0f), Vec3(1.0f, 0.05f, 1.0f));
   engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 1.0f, 0.0f));
