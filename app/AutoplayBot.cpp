@@ -22,11 +22,15 @@ constexpr float kArrive = 0.18f;         // close enough to a way point
 constexpr double kJobSeconds = 5.0;      // a push that takes longer is given up
 constexpr double kRestSeconds = 6.0;     // and that cube is left alone this long
 constexpr float kSweepCarrot = 2.2f;     // how far ahead of the collector its target runs
-constexpr float kPushCarrot = 0.9f;
+constexpr float kPushCarrot = 0.9f;       // pushing speed near the groove
+constexpr float kPushCarrotFar = 0.9f;    // and far from it
+constexpr float kPushSteer = 2.0f;        // how hard a push leans back onto the cube's line
 constexpr float kApproachCarrot = 2.5f;
 constexpr float kTravelCarrot = 4.5f;
 constexpr float kLaneWidth = 0.62f;
 constexpr int kLanesWhileMoreThan = 24;
+constexpr double kSingleCubeSeconds = 3.0;  // about what pushing one cube into a groove takes
+constexpr double kLaneQuietSeconds = 16.0;   // a lane round with no cube claimed for this long is over
 constexpr double kWaypointSeconds = 2.0;
 constexpr float kRimInset = 0.25f;   // rim lanes run this far inside a side rim
 constexpr float kRimStrip = 0.55f;   // and gather the cubes this close to it
@@ -228,6 +232,14 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
     if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex].at)) - here) < kArrive * 2 ||
         now - m_waypointSince > kWaypointSeconds)
       ++m_sweepIndex;
+    const int claimed = GameManager::Instance()->collectCubeCount();
+    if (claimed != m_collectedSeen) {
+      m_collectedSeen = claimed;
+      m_lastClaimAt = now;
+    }
+    // A lane round that has stopped filling grooves is cut short.
+    if (m_laneRounds > 0 && now - std::max(m_lastClaimAt, m_laneRoundStartedAt) > kLaneQuietSeconds)
+      m_sweepIndex = m_sweep.size();
     if (m_sweepIndex < m_sweep.size()) {
       const Waypoint& next = m_sweep[m_sweepIndex];
       return Carrot(here, next.at, next.travel ? kTravelCarrot : kSweepCarrot);
@@ -236,19 +248,26 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
     GameManager* game = GameManager::Instance();
     const int collected = game->collectCubeCount();
     const int left = game->totalCubeCount() - collected;
-    const bool paid = m_laneRounds == 0 || collected - m_collectedAtLanes >= std::max(3, left / 12);
+    // A round pays while it fills grooves faster than pushing cubes one at a time would.
+    const double roundSeconds = engine::Time::time() - m_laneRoundStartedAt;
+    const bool paid = m_laneRounds == 0 ||
+                      static_cast<double>(collected - m_collectedAtLanes) * kSingleCubeSeconds >= roundSeconds;
     engine::log::Debug("autoplay: {:.0f} s, {} cubes left, lane round {} {}", engine::Time::time(), left, m_laneRounds,
                        paid ? "paid" : "did not pay");
     if (left > kLanesWhileMoreThan && paid && m_laneRounds < 12 && PlanLanes()) {
       ++m_laneRounds;
       m_collectedAtLanes = collected;
+      m_laneRoundStartedAt = engine::Time::time();
       return Carrot(here, m_sweep.front().at, kTravelCarrot);
     }
     m_sweep.clear();
   }
   const double now = engine::Time::time();
-  if (m_job && (!m_job->cube || !m_job->cube->IsNotBeFilled() || !m_job->groove || m_job->groove->IsFilled()))
+  if (m_job && (!m_job->cube || !m_job->cube->IsNotBeFilled() || !m_job->groove || m_job->groove->IsFilled())) {
+    engine::log::Debug("autoplay: job over after {:.1f} s ({})", now - m_job->startedAt,
+                       m_job->cube && !m_job->cube->IsNotBeFilled() ? "cube claimed" : "groove taken");
     m_job.reset();
+  }
   if (m_job && now - m_job->startedAt > kJobSeconds) {
     m_resting.emplace_back(m_job->cube, now + kRestSeconds);
     m_job.reset();
@@ -264,14 +283,22 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
   const engine::Vec3 behind = c - dir * kPushBehind;
   const float along = glm::dot(here - c, dir);  // negative: behind the cube
   const float lateral = glm::length((here - c) - dir * along);
+  // While pushing, the collector keeps to the line from the groove through the cube: a round collector
+  // pushing off that line sends the cube sideways, so the aim leans back across the line by the offset.
+  const auto push = [&]() {
+    const engine::Vec3 side(-dir.z, 0.0f, dir.x);
+    const float offset = glm::dot(here - c, side);
+    const float reach = std::clamp(glm::length(g - c), kPushCarrot, kPushCarrotFar);
+    return Carrot(here, c + dir * 0.25f - side * offset * kPushSteer, reach);
+  };
   if (m_job->pushing) {
     // Lost it: the cube slid off the collector's line.
     if (along > -0.1f || lateral > 0.22f) m_job->pushing = false;
-    else return Carrot(here, c + dir * 0.25f, kPushCarrot);
+    else return push();
   }
   if (glm::length(behind - here) < kArrive) {
     m_job->pushing = true;
-    return Carrot(here, c + dir * 0.25f, kPushCarrot);
+    return push();
   }
   // Go round the cube rather than through it when it stands between the collector and its push point.
   if (along > -kPushBehind * 0.6f && glm::length(here - c) < kPushBehind + 0.6f) {
@@ -296,6 +323,8 @@ void AutoplayBot::Update() {
     PlanSweep();
     m_laneRounds = 0;
     m_collectedAtLanes = 0;
+    m_collectedSeen = 0;
+    m_lastClaimAt = engine::Time::time();
     m_job.reset();
     m_resting.clear();
     return;

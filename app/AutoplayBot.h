@@ -49,6 +49,9 @@ class AutoplayBot : public engine::Component {
   double m_waypointSince = 0.0;
   int m_collectedAtLanes = 0;
   int m_laneRounds = 0;
+  double m_laneRoundStartedAt = 0.0;
+  int m_collectedSeen = 0;
+  double m_lastClaimAt = 0.0;
   std::optional<Job> m_job;
   std::vector<std::pair<engine::Ref<Cube>, double>> m_resting;  // cubes to leave alone for a while
   engine::Vec2 m_lastPointer{0.0f};

@@ -33,27 +33,25 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
   }
 
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
-    auto it = m_partners.find(proxy);
-    if (it == m_partners.end()) return;
-    // In a fixed order (not the set's, which follows addresses), so a run plays out the same every time.
-    std::vector<btBroadphaseProxy*> partners(it->second.begin(), it->second.end());
-    std::sort(partners.begin(), partners.end(),
-              [](const btBroadphaseProxy* x, const btBroadphaseProxy* y) { return x->m_uniqueId < y->m_uniqueId; });
-    for (btBroadphaseProxy* other : partners) removeOverlappingPair(proxy, other, dispatcher);
+    for (btBroadphaseProxy* other : PartnersOf(proxy)) removeOverlappingPair(proxy, other, dispatcher);
     m_partners.erase(proxy);
   }
 
   void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
-    auto it = m_partners.find(proxy);
-    if (it == m_partners.end()) return;
-    for (btBroadphaseProxy* other : it->second)
+    for (btBroadphaseProxy* other : PartnersOf(proxy))
       if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
   }
 
-  // The proxies paired with `proxy`, or nullptr when it has none.
-  const std::unordered_set<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy) const {
+  // The proxies paired with `proxy`, in the order they joined the broadphase. Not the set's order, which
+  // follows addresses: releasing contacts in that order would reorder the solver's work from run to run, and
+  // a game played twice the same way would play out differently.
+  std::vector<btBroadphaseProxy*> PartnersOf(const btBroadphaseProxy* proxy) const {
     auto it = m_partners.find(proxy);
-    return it == m_partners.end() ? nullptr : &it->second;
+    if (it == m_partners.end()) return {};
+    std::vector<btBroadphaseProxy*> partners(it->second.begin(), it->second.end());
+    std::sort(partners.begin(), partners.end(),
+              [](const btBroadphaseProxy* x, const btBroadphaseProxy* y) { return x->m_uniqueId < y->m_uniqueId; });
+    return partners;
   }
 
  private:

@@ -222,8 +222,7 @@ void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
     if (body && body->kind == BodyKind::Dynamic && !body->body->isActive()) resting.push_back(body);
   };
   if (m_stepIndex >= b.pairedFromStep) {
-    if (const auto* partners = m_pairCache.PartnersOf(proxy))
-      for (const btBroadphaseProxy* other : *partners) consider(other);
+    for (const btBroadphaseProxy* other : m_pairCache.PartnersOf(proxy)) consider(other);
   } else {
     struct Collect : btBroadphaseAabbCallback {
       std::function<void(const btBroadphaseProxy*)> found;
