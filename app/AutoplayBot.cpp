@@ -22,11 +22,12 @@ constexpr float kArrive = 0.18f;         // close enough to a way point
 constexpr double kJobSeconds = 5.0;      // a push that takes longer is given up
 constexpr double kRestSeconds = 6.0;     // and that cube is left alone this long
 constexpr float kSweepCarrot = 2.2f;     // how far ahead of the collector its target runs
-constexpr float kPushCarrot = 0.9f;       // pushing speed near the groove
-constexpr float kPushCarrotFar = 0.9f;    // and far from it
+constexpr float kPushCarrot = 0.9f;
+constexpr float kPushLeadFar = 1.0f;     // how far ahead of the cube a push aims while the groove is far
 constexpr float kPushSteer = 2.0f;        // how hard a push leans back onto the cube's line
 constexpr float kApproachCarrot = 2.5f;
 constexpr float kTravelCarrot = 4.5f;
+constexpr float kTravelArrive = 1.0f;
 constexpr float kLaneWidth = 0.62f;
 constexpr int kLanesWhileMoreThan = 24;
 constexpr double kSingleCubeSeconds = 3.0;  // about what pushing one cube into a groove takes
@@ -229,8 +230,11 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
       m_waypointSince = now;
     }
     // A way point blocked by a jam is given up after a while.
-    if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex].at)) - here) < kArrive * 2 ||
-        now - m_waypointSince > kWaypointSeconds)
+    // Between two travel way points the collector turns without slowing down: nothing lies out there.
+    const bool passThrough = m_sweep[m_sweepIndex].travel && m_sweepIndex + 1 < m_sweep.size() &&
+                             m_sweep[m_sweepIndex + 1].travel;
+    const float arrive = passThrough ? kTravelArrive : kArrive * 2;
+    if (glm::length(Flat(Clamp(m_sweep[m_sweepIndex].at)) - here) < arrive || now - m_waypointSince > kWaypointSeconds)
       ++m_sweepIndex;
     const int claimed = GameManager::Instance()->collectCubeCount();
     if (claimed != m_collectedSeen) {
@@ -288,8 +292,9 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
   const auto push = [&]() {
     const engine::Vec3 side(-dir.z, 0.0f, dir.x);
     const float offset = glm::dot(here - c, side);
-    const float reach = std::clamp(glm::length(g - c), kPushCarrot, kPushCarrotFar);
-    return Carrot(here, c + dir * 0.25f - side * offset * kPushSteer, reach);
+    // Faster while the groove is far; slow at the end, so the cube does not roll past it.
+    const float lead = std::clamp(glm::length(g - c) * 0.5f, 0.25f, kPushLeadFar);
+    return Carrot(here, c + dir * lead - side * offset * kPushSteer, kPushCarrot + lead);
   };
   if (m_job->pushing) {
     // Lost it: the cube slid off the collector's line.
