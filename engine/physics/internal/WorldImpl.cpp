@@ -480,6 +480,8 @@ void PhysicsWorldImpl::ApplyRigidbodySettings(PhysicsBody& b) {
   }
   body.updateInertiaTensor();
   body.setDamping(DampingFromDrag(rb.m_drag), DampingFromDrag(rb.m_angularDrag));
+  // Gyroscopic torque is invisible on bodies this small and costs a matrix inversion per body and step.
+  body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   auto factor = [&](RigidbodyConstraints flag) { return HasConstraint(rb.m_constraints, flag) ? 0.0f : 1.0f; };
   using C = RigidbodyConstraints;
   body.setLinearFactor(btVector3(factor(C::FreezePositionX), factor(C::FreezePositionY), factor(C::FreezePositionZ)));

@@ -63,7 +63,13 @@ class PhysicsBody {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> body;
   std::size_t index = 0;  // position in the world's body list, or in its parked list
+  PartnerList partners;   // the proxies its broadphase entry is paired with
 };
+
+inline PartnerList& PartnersOfProxy(const btBroadphaseProxy* proxy) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return static_cast<PhysicsBody*>(object->getUserPointer())->partners;
+}
 
 class PhysicsWorldImpl {
  public:
@@ -151,7 +157,7 @@ class PhysicsWorldImpl {
   Vec3 m_gravity;
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher{&m_configuration};
-  IndexedPairCache m_pairCache;
+  IndexedPairCache m_pairCache{&PartnersOfProxy};
   btDbvtBroadphase m_broadphase{&m_pairCache};
   btSequentialImpulseConstraintSolver m_solver;
   btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
