@@ -73,14 +73,16 @@ void Scene::ForEachLiveComponent(Fn&& fn) {
   size_t count = m_components.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = m_components[i];
-    if (c && !c->m_destroyed && c->m_awoken && c->m_enabled && c->m_gameObject->activeInHierarchy()) fn(*c);
+    // OnEnable has run and OnDisable not since: awake, enabled and active in the hierarchy, without walking
+    // up the parents of every component every time.
+    if (c && !c->m_destroyed && c->m_enableCalled) fn(*c);
   }
 }
 
 void Scene::RunStarts() {
   for (size_t i = 0; i < m_components.size(); ++i) {
     Component* c = m_components[i];
-    if (c && !c->m_started && !c->m_destroyed && c->m_awoken && c->isActiveAndEnabled()) {
+    if (c && !c->m_started && !c->m_destroyed && c->m_enableCalled) {
       c->m_started = true;
       c->Start();
     }

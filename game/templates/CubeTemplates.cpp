@@ -88,11 +88,13 @@ void RegisterCubeTemplates() {
     trigger->SetIsTrigger(true);
     auto* center = scene.CreateObject("Center", &root->transform());
     center->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    // The slot is a flat tile on the board: a top face is all the camera sees of it, and two triangles
+    // instead of a box's twelve matter when a software rasteriser draws 600 of them.
     auto* slot = scene.CreateObject("Slot", &root->transform());
-    slot->transform().SetLocalPosition({0.0f, 0.02f, 0.0f});
-    slot->transform().SetLocalScale({0.9f, 0.04f, 0.9f});
+    slot->transform().SetLocalPosition({0.0f, 0.04f, 0.0f});
+    slot->transform().SetLocalScale({0.9f, 1.0f, 0.9f});
     slot->AddComponent<engine::MeshRenderer>(
-        engine::Mesh::Cube, SharedMaterial("Materials/Groove", {1.0f, 1.0f, 1.0f, 0.55f}, engine::Shading::Lit));
+        engine::Mesh::Plane, SharedMaterial("Materials/Groove", {1.0f, 1.0f, 1.0f, 0.55f}, engine::Shading::Lit));
     auto* groove = root->AddComponent<CubeGroove>();
     groove->centerTransform = center;
     groove->flashObj = MakeFlash(scene, *root, 1.0f);
