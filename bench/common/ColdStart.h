@@ -1,6 +1,8 @@
 #pragma once
 // Cold start of a benchmark program: it starts a fresh copy of itself with "--first-frame FD", and the copy
-// writes one byte to FD once its first frame is on screen.
+// writes one byte to FD once its first frame is on screen. Including this registers BM_ColdStartToFirstFrame;
+// the program's main hands the copy's "--first-frame" to its own first-frame code.
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,5 +55,21 @@ inline std::optional<double> TimeToFirstFrame(const std::string& self, std::stri
   }
   return std::chrono::duration<double>(ended - started).count();
 }
+
+// From spawning a fresh copy of the program to its first frame on screen.
+inline void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  static const std::string self = SelfPath();
+  for (auto _ : state) {
+    std::string error;
+    const std::optional<double> seconds = TimeToFirstFrame(self, error);
+    if (!seconds) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.SetIterationTime(*seconds);
+  }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace bench

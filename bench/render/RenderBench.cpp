@@ -207,29 +207,11 @@ int SaveFrame(const char* file) {
   return shown.renderer().Screenshot(file) ? 0 : 1;
 }
 
-std::string g_self;
-
-// From spawning a fresh process to its first frame on screen: loading, window, GL, shaders, scene.
-void BM_ColdStartToFirstFrame(benchmark::State& state) {
-  for (auto _ : state) {
-    std::string error;
-    const std::optional<double> seconds = bench::TimeToFirstFrame(g_self, error);
-    if (!seconds) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    state.SetIterationTime(*seconds);
-  }
-}
-BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return FirstFrame(std::atoi(argv[2]));
   if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) return SaveFrame(argv[2]);
-  g_self = bench::SelfPath();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
