@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -407,6 +409,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, TunnelTest,
                                            TunnelCase{CollisionDetectionMode::Continuous, true},
                                            TunnelCase{CollisionDetectionMode::ContinuousDynamic, true},
                                            TunnelCase{CollisionDetectionMode::ContinuousSpeculative, true}));
+
+// A heap of cubes knocked about while bodies leave it, switch to kinematic and come back: what happens
+// must not depend on where the allocator put things, or the same game played twice plays out differently.
+std::vector<Vec3> PlayAHeap(size_t padding) {
+  std::vector<std::unique_ptr<char[]>> shift;  // moves the heap's later allocations around
+  for (size_t i = 0; i < padding; ++i) shift.push_back(std::make_unique<char[]>(64 + 48 * (i % 7)));
+  engine::AppConfig config;
+  config.frameTime = 0.02f;
+  engine::App app(config);
+  app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+  engine::Scene& scene = app.scene();
+  auto box = [&](const Vec3& at, const Vec3& scale, bool dynamic) {
+    engine::GameObject* object = scene.CreateObject("Box");
+    object->transform().SetPosition(at);
+    object->transform().SetLocalScale(scale);
+    object->AddComponent<engine::BoxCollider>();
+    if (dynamic) object->AddComponent<engine::Rigidbody>();
+    return object;
+  };
+  box(Vec3(0.0f, -0.1f, 0.0f), Vec3(20.0f, 0.2f, 20.0f), false);
+  std::vector<engine::GameObject*> cubes;
+  for (int i = 0; i < 48; ++i)
+    cubes.push_back(box(Vec3(0.19f * (i % 4), 0.1f + 0.19f * (i / 16), 0.19f * ((i / 4) % 4)), Vec3(0.18f), true));
+  engine::GameObject* pusher = box(Vec3(-1.0f, 0.1f, 0.3f), Vec3(0.3f), true);
+  for (int step = 0; step < 120; ++step) {
+    pusher->GetComponent<engine::Rigidbody>()->SetVelocity(Vec3(3.0f, 0.0f, 0.0f));
+    if (step == 30) cubes[5]->GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    if (step == 40) cubes[9]->SetActive(false);
+    if (step == 60) cubes[9]->SetActive(true);
+    if (step == 70) cubes[5]->GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
+    app.RunFrames(1);
+  }
+  std::vector<Vec3> at;
+  for (engine::GameObject* cube : cubes) at.push_back(cube->transform().position());
+  return at;
+}
+
+TEST(PhysicsWorldTest, TheSameGamePlaysOutTheSameWhereverTheMemoryLies) {
+  const std::vector<Vec3> first = PlayAHeap(0);
+  for (size_t padding : {37u, 501u}) {
+    const std::vector<Vec3> again = PlayAHeap(padding);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(again[i], first[i]) << "cube " << i << ", padding " << padding;
+  }
+}
 
 TEST_F(BodyTest, FastCollectorPushesCubesWithoutPassingThroughThem) {
   Board();
