@@ -1,6 +1,5 @@
 #include "game/CubePool.h"
 
-#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
