@@ -1,6 +1,5 @@
 #include "game/CubePool.h"
 
-
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "game/Cube.h"
