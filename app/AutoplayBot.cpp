@@ -24,14 +24,14 @@ constexpr double kRestSeconds = 6.0;     // and that cube is left alone this lon
 constexpr float kSweepCarrot = 2.2f;     // how far ahead of the collector its target runs
 constexpr float kPushCarrot = 0.9f;
 constexpr float kPushLeadFar = 1.0f;     // how far ahead of the cube a push aims while the groove is far
-constexpr float kPushSteer = 2.0f;        // how hard a push leans back onto the cube's line
+constexpr float kPushSteer = 2.0f;       // how hard a push leans back onto the cube's line
 constexpr float kApproachCarrot = 2.5f;
 constexpr float kTravelCarrot = 4.5f;
 constexpr float kTravelArrive = 1.0f;
 constexpr float kLaneWidth = 0.62f;
 constexpr int kLanesWhileMoreThan = 24;
 constexpr double kSingleCubeSeconds = 3.0;  // about what pushing one cube into a groove takes
-constexpr double kLaneQuietSeconds = 12.0;   // a lane round with no cube claimed for this long is over
+constexpr double kLaneQuietSeconds = 12.0;  // a lane round with no cube claimed for this long is over
 constexpr double kWaypointSeconds = 2.0;
 constexpr float kRimInset = 0.25f;   // rim lanes run this far inside a side rim
 constexpr float kRimStrip = 0.55f;   // and gather the cubes this close to it
@@ -229,8 +229,8 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
       m_waypointIndex = m_sweepIndex;
       m_waypointSince = now;
     }
-    // A way point blocked by a jam is given up after a while.
     // Between two travel way points the collector turns without slowing down: nothing lies out there.
+    // A way point blocked by a jam is given up after a while.
     const bool passThrough = m_sweep[m_sweepIndex].travel && m_sweepIndex + 1 < m_sweep.size() &&
                              m_sweep[m_sweepIndex + 1].travel;
     const float arrive = passThrough ? kTravelArrive : kArrive * 2;
