@@ -47,6 +47,14 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
       if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
   }
 
+  // The pair array's order already repeats from run to run; sorting it every step would only cost time.
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher) override {
+    btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+  }
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher, const btDispatcherInfo&) override {
+    btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+  }
+
   const PartnerList& PartnersOf(const btBroadphaseProxy* proxy) const { return m_listOf(proxy); }
 
  private:

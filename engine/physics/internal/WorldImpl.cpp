@@ -71,6 +71,11 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
   // The split-impulse pass costs a fifth of a step in a heap of cubes; without it a cube pushed out of a
   // neighbour pops a little harder, which the per-body freezing below settles.
   m_world.getSolverInfo().m_splitImpulse = false;
+  // Bodies sweep their own motion (AddSweptContacts), so their bounds need not cover the next pose as well.
+  m_world.getDispatchInfo().m_useContinuous = false;
+  // Islands then skip the many pairs that are near but not touching. Pairs are still visited in the cache's
+  // order (see IndexedPairCache), which a run repeats exactly.
+  m_world.getDispatchInfo().m_deterministicOverlappingPairs = true;
   gDeactivationTime = std::max(0.05f, settings.sleepDelay);
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
@@ -196,15 +201,25 @@ void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatche
   const auto* objectA = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* objectB = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   // A frozen body is asleep: only a pair of one awake and one sleeping body can need a wake-up.
-  if (objectA->isActive() == objectB->isActive()) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    return;
+  if (objectA->isActive() != objectB->isActive()) {
+    PhysicsBody* a = BodyOf(objectA);
+    PhysicsBody* b = BodyOf(objectB);
+    if (a && b && a->frozen != b->frozen) {
+      PhysicsBody& frozen = a->frozen ? *a : *b;
+      if (frozen.world->Disturbs(a->frozen ? *b : *a)) frozen.world->Wake(frozen);
+    }
   }
-  PhysicsBody* a = BodyOf(objectA);
-  PhysicsBody* b = BodyOf(objectB);
-  if (a && b && a->frozen != b->frozen) {
-    PhysicsBody& frozen = a->frozen ? *a : *b;
-    if (frozen.world->Disturbs(a->frozen ? *b : *a)) frozen.world->Wake(frozen);
+  // The broadphase keeps a pair while its padded bounds overlap, so in a heap two pairs in three are bodies
+  // already apart. Their own bounds (grown by the contact distance) tell that far cheaper than the
+  // narrowphase; the pair's contact cache goes with it, as it would once the pair is dropped.
+  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                            pair.m_pProxy1->m_aabbMax)) {
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }

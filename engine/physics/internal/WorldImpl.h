@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/IndexedPairCache.h"
 
@@ -159,7 +160,7 @@ class PhysicsWorldImpl {
   btCollisionDispatcher m_dispatcher{&m_configuration};
   IndexedPairCache m_pairCache{&PartnersOfProxy};
   btDbvtBroadphase m_broadphase{&m_pairCache};
-  btSequentialImpulseConstraintSolver m_solver;
+  ContactSolver m_solver;
   btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
   PairFilter m_filter;
   std::uint32_t m_collides[32];  // bit b of row a: layers a and b meet
