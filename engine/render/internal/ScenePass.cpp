@@ -20,6 +20,9 @@ namespace {
 constexpr GLuint kRowsLocation = 3;  // three rows: 3..5
 constexpr GLuint kColorLocation = 6;
 constexpr GLuint kParamsLocation = 7;
+// Meshes up to this many vertices (cube, tile, corner cube) are drawn from an unrolled stream.
+constexpr size_t kUnrollVertices = 24;
+constexpr size_t kShortIndices = 65536;  // vertices a 16-bit index reaches
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -33,8 +36,11 @@ ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &mesh.vao);
     glDeleteBuffers(1, &mesh.vertices);
     glDeleteBuffers(1, &mesh.indices);
+    glDeleteVertexArrays(1, &mesh.unrolledVao);
+    glDeleteBuffers(1, &mesh.repeatedIndices);
   }
   glDeleteBuffers(1, &m_instanceBuffer);
+  glDeleteBuffers(static_cast<GLsizei>(m_unrolledBuffers.size()), m_unrolledBuffers.data());
 }
 
 bool ScenePass::Init() {
@@ -42,6 +48,7 @@ bool ScenePass::Init() {
       !m_flat.Build("flat scene", shaders::kSceneVertex, shaders::kSceneFragment, shaders::kFlatTint))
     return false;
   glGenBuffers(1, &m_instanceBuffer);
+  glGenBuffers(static_cast<GLsizei>(m_unrolledBuffers.size()), m_unrolledBuffers.data());
   for (size_t i = 0; i < m_meshes.size(); ++i) {
     MeshData data = i == kCornerCube ? BuildCornerCube() : BuildMesh(static_cast<Mesh>(i));
     GpuMesh& mesh = m_meshes[i];
@@ -65,6 +72,14 @@ bool ScenePass::Init() {
     for (GLuint location = kRowsLocation; location <= kParamsLocation; ++location) {
       glEnableVertexAttribArray(location);
       glVertexAttribDivisor(location, 1);
+    }
+    if (data.vertices.size() <= kUnrollVertices) {
+      glGenVertexArrays(1, &mesh.unrolledVao);
+      glBindVertexArray(mesh.unrolledVao);
+      for (GLuint location = 0; location <= kParamsLocation; ++location) glEnableVertexAttribArray(location);
+      glGenBuffers(1, &mesh.repeatedIndices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.repeatedIndices);
+      mesh.local = std::move(data);
     }
   }
   glBindVertexArray(0);
@@ -109,50 +124,127 @@ void ScenePass::Gather(const Scene& scene, const Camera& camera) {
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
 }
 
-void ScenePass::Upload() {
-  m_upload.clear();
-  for (const Item& item : m_opaque) m_upload.push_back(item.instance);
-  for (const Item& item : m_transparent) m_upload.push_back(item.instance);
-  glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-  const size_t bytes = m_upload.size() * sizeof(Instance);
-  if (bytes > m_instanceCapacity) m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
-  // A fresh store every frame, so the driver need not wait for last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_upload.data());
+void ScenePass::PointInstanceAttributes(size_t base, size_t stride) {
+  const auto size = static_cast<GLsizei>(stride);
+  for (GLuint row = 0; row < 3; ++row)
+    glVertexAttribPointer(kRowsLocation + row, 4, GL_FLOAT, GL_FALSE, size,
+                          Offset(base + offsetof(Instance, rows) + row * sizeof(Vec4)));
+  glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, size, Offset(base + offsetof(Instance, color)));
+  glVertexAttribPointer(kParamsLocation, 4, GL_FLOAT, GL_FALSE, size, Offset(base + offsetof(Instance, params)));
 }
 
-int ScenePass::DrawRuns(const std::vector<Item>& items, size_t firstInstance, float alphaCutoff,
-                        TextureCache& textures) {
-  int calls = 0;
-  const ShaderProgram* current = nullptr;
+void ScenePass::MakeRuns(const std::vector<Item>& items, size_t firstInstance, std::vector<Run>& runs) {
+  runs.clear();
   size_t start = 0;
   while (start < items.size()) {
     size_t end = start + 1;
     while (end < items.size() && items[end].mesh == items[start].mesh &&
            items[end].texture->get() == items[start].texture->get())
       ++end;
-    const ShaderProgram* program = items[start].mesh == kCornerCube ? &m_flat : &m_smooth;
+    Run run;
+    run.first = start;
+    run.count = end - start;
+    run.firstInstance = firstInstance + start;
+    const GpuMesh& mesh = m_meshes[static_cast<size_t>(items[start].mesh)];
+    run.unrolled = mesh.unrolledVao != 0;
+    if (run.unrolled) {
+      run.firstVertex = m_unrolled.size();
+      for (size_t i = start; i < end; ++i)
+        for (const MeshVertex& vertex : mesh.local.vertices) m_unrolled.push_back({vertex, items[i].instance});
+    }
+    runs.push_back(run);
+    start = end;
+  }
+}
+
+void ScenePass::Upload() {
+  m_upload.clear();
+  m_unrolled.clear();
+  for (const Item& item : m_opaque) m_upload.push_back(item.instance);
+  for (const Item& item : m_transparent) m_upload.push_back(item.instance);
+  MakeRuns(m_opaque, 0, m_opaqueRuns);
+  MakeRuns(m_transparent, m_opaque.size(), m_transparentRuns);
+  // A fresh store every frame, so the driver need not wait for last frame's draws.
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+  const size_t bytes = m_upload.size() * sizeof(Instance);
+  if (bytes > m_instanceCapacity) m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_upload.data());
+
+  if (m_unrolled.empty()) return;
+  const size_t turn = m_frame++ % m_unrolledBuffers.size();
+  m_unrolledBuffer = m_unrolledBuffers[turn];
+  glBindBuffer(GL_ARRAY_BUFFER, m_unrolledBuffer);
+  const size_t unrolledBytes = m_unrolled.size() * sizeof(UnrolledVertex);
+  if (unrolledBytes > m_unrolledCapacities[turn]) {
+    m_unrolledCapacities[turn] = std::max(unrolledBytes, m_unrolledCapacities[turn] * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_unrolledCapacities[turn]), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(unrolledBytes), m_unrolled.data());
+}
+
+void ScenePass::EnsureRepeated(GpuMesh& mesh, int copies) {
+  if (copies <= mesh.repeated) return;
+  const int limit = static_cast<int>(kShortIndices / mesh.local.vertices.size());
+  mesh.repeated = std::min(limit, std::max({copies, mesh.repeated * 2, 64}));
+  std::vector<std::uint16_t> indices;
+  indices.reserve(static_cast<size_t>(mesh.repeated) * mesh.local.indices.size());
+  for (int copy = 0; copy < mesh.repeated; ++copy)
+    for (std::uint16_t index : mesh.local.indices)
+      indices.push_back(static_cast<std::uint16_t>(static_cast<size_t>(copy) * mesh.local.vertices.size() + index));
+  // The element binding belongs to the mesh's unrolled vertex array, bound by the caller.
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.repeatedIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+               indices.data(), GL_STATIC_DRAW);
+}
+
+int ScenePass::DrawUnrolled(GpuMesh& mesh, const Run& run) {
+  glBindVertexArray(mesh.unrolledVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_unrolledBuffer);
+  const size_t vertices = mesh.local.vertices.size();
+  const size_t stride = sizeof(UnrolledVertex);
+  int calls = 0;
+  for (size_t done = 0; done < run.count; ++calls) {
+    const size_t copies = std::min(kShortIndices / vertices, run.count - done);
+    EnsureRepeated(mesh, static_cast<int>(copies));
+    const size_t base = (run.firstVertex + done * vertices) * stride;
+    const size_t vertex = base + offsetof(UnrolledVertex, vertex);
+    const auto size = static_cast<GLsizei>(stride);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, size, Offset(vertex + offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, size, Offset(vertex + offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, size, Offset(vertex + offsetof(MeshVertex, uv)));
+    PointInstanceAttributes(base + offsetof(UnrolledVertex, instance), stride);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(copies * mesh.local.indices.size()), GL_UNSIGNED_SHORT,
+                   nullptr);
+    done += copies;
+  }
+  return calls;
+}
+
+int ScenePass::DrawRuns(const std::vector<Item>& items, const std::vector<Run>& runs, float alphaCutoff,
+                        TextureCache& textures) {
+  int calls = 0;
+  const ShaderProgram* current = nullptr;
+  for (const Run& run : runs) {
+    const Item& first = items[run.first];
+    const ShaderProgram* program = first.mesh == kCornerCube ? &m_flat : &m_smooth;
     if (program != current) {
       program->Use();
       glUniform1f(program->Uniform("uAlphaCutoff"), alphaCutoff);
       current = program;
     }
-    const GpuMesh& mesh = m_meshes[static_cast<size_t>(items[start].mesh)];
+    glBindTexture(GL_TEXTURE_2D, textures.Get(*first.texture));
+    GpuMesh& mesh = m_meshes[static_cast<size_t>(first.mesh)];
+    if (run.unrolled) {
+      calls += DrawUnrolled(mesh, run);
+      continue;
+    }
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-    const size_t base = (firstInstance + start) * sizeof(Instance);
-    for (GLuint row = 0; row < 3; ++row)
-      glVertexAttribPointer(kRowsLocation + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            Offset(base + offsetof(Instance, rows) + row * sizeof(Vec4)));
-    glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          Offset(base + offsetof(Instance, color)));
-    glVertexAttribPointer(kParamsLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          Offset(base + offsetof(Instance, params)));
-    glBindTexture(GL_TEXTURE_2D, textures.Get(*items[start].texture));
+    PointInstanceAttributes(run.firstInstance * sizeof(Instance), sizeof(Instance));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(end - start));
+                            static_cast<GLsizei>(run.count));
     ++calls;
-    start = end;
   }
   return calls;
 }
@@ -187,12 +279,12 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   // Opaque materials with textures are cut out where the texture is mostly transparent.
-  stats.drawCalls += DrawRuns(m_opaque, 0, 0.5f, textures);
+  stats.drawCalls += DrawRuns(m_opaque, m_opaqueRuns, 0.5f, textures);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  stats.drawCalls += DrawRuns(m_transparent, m_opaque.size(), 1.0f / 255.0f, textures);
+  stats.drawCalls += DrawRuns(m_transparent, m_transparentRuns, 1.0f / 255.0f, textures);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -1,6 +1,8 @@
 #pragma once
-// Draws the mesh renderers of a scene: opaque ones grouped by mesh and texture, one instanced draw call
-// per group, then transparent ones back to front with blending.
+// Draws the mesh renderers of a scene: opaque ones grouped by mesh and texture, one draw call per group,
+// then transparent ones back to front with blending. Groups of a mesh with many vertices are drawn
+// instanced; groups of the small meshes (cubes, tiles) are written out vertex by vertex instead, since a
+// software rasteriser pays per instance about what a dozen vertices cost it.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "engine/render/FrameStats.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/internal/Gl.h"
+#include "engine/render/internal/MeshData.h"
 #include "engine/render/internal/ShaderProgram.h"
 #include "engine/resources/Texture.h"
 
@@ -50,12 +53,36 @@ class ScenePass {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
+    // Small meshes only: their data, and the indices of `repeated` copies laid end to end.
+    MeshData local;
+    GLuint unrolledVao = 0;
+    GLuint repeatedIndices = 0;
+    int repeated = 0;
+  };
+  // One instance's copy of one mesh vertex, in the stream small meshes are drawn from.
+  struct UnrolledVertex {
+    MeshVertex vertex;
+    Instance instance;
+  };
+  // Consecutive items of one mesh and texture: one draw call.
+  struct Run {
+    size_t first = 0;          // into the list the run was made from
+    size_t count = 0;
+    size_t firstInstance = 0;  // into the instance buffer
+    size_t firstVertex = 0;    // into the unrolled stream, for small meshes
+    bool unrolled = false;
   };
 
   void Gather(const Scene& scene, const Camera& camera);
+  void MakeRuns(const std::vector<Item>& items, size_t firstInstance, std::vector<Run>& runs);
   void Upload();
   void SetUniforms(const ShaderProgram& program, const Camera& camera, const Lighting& lighting) const;
-  int DrawRuns(const std::vector<Item>& items, size_t firstInstance, float alphaCutoff, TextureCache& textures);
+  int DrawRuns(const std::vector<Item>& items, const std::vector<Run>& runs, float alphaCutoff,
+               TextureCache& textures);
+  int DrawUnrolled(GpuMesh& mesh, const Run& run);
+  // The per-instance attributes of records `stride` bytes apart, the first instance at `base`.
+  static void PointInstanceAttributes(size_t base, size_t stride);
+  void EnsureRepeated(GpuMesh& mesh, int copies);
 
   // The five meshes in the order of `Mesh`, then the corner cube; its flat colours need their own program.
   static constexpr int kCornerCube = 5;
@@ -64,9 +91,18 @@ class ScenePass {
   std::array<GpuMesh, 6> m_meshes{};
   GLuint m_instanceBuffer = 0;
   size_t m_instanceCapacity = 0;
+  // The unrolled stream is large: a fresh store each frame would cost the driver fresh pages every frame,
+  // so frames take turns over three stores, each written again once its frame is long done.
+  std::array<GLuint, 3> m_unrolledBuffers{};
+  std::array<size_t, 3> m_unrolledCapacities{};
+  size_t m_frame = 0;
+  GLuint m_unrolledBuffer = 0;  // this frame's
   std::vector<Item> m_opaque;
   std::vector<Item> m_transparent;
+  std::vector<Run> m_opaqueRuns;
+  std::vector<Run> m_transparentRuns;
   std::vector<Instance> m_upload;
+  std::vector<UnrolledVertex> m_unrolled;
 };
 
 }  // namespace engine::render
