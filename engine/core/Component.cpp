@@ -7,6 +7,10 @@ namespace engine {
 
 Transform& Component::transform() const { return m_gameObject->transform(); }
 
+void Component::Update() { m_lacks |= 1u << Scene::kUpdate; }
+void Component::FixedUpdate() { m_lacks |= 1u << Scene::kFixedUpdate; }
+void Component::LateUpdate() { m_lacks |= 1u << Scene::kLateUpdate; }
+
 bool Component::isActiveAndEnabled() const { return m_enabled && m_gameObject->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -29,9 +29,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // Called each frame (and each physics step) while live and started. The base versions only record that
+  // the class has none of its own, after which the scene stops offering it: overrides need not call them.
+  virtual void Update();
+  virtual void FixedUpdate();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -57,6 +59,7 @@ class Component : public Object {
   bool m_started = false;
   bool m_enableCalled = false;  // OnEnable delivered and OnDisable not yet
   bool m_destroyed = false;
+  std::uint8_t m_lacks = 0;  // frame calls the class turned out not to have, one bit per Scene::FrameCall
 };
 
 }  // namespace engine

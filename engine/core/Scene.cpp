@@ -22,6 +22,10 @@ Scene::Scene() = default;
 Scene::~Scene() {
   for (auto& running : m_coroutines) DestroyCoroutine(running.handle);
   m_coroutines.clear();
+  // Nothing runs a frame any more: dropping the lists first spares a search of each per component.
+  m_components.clear();
+  for (auto& callers : m_callers) callers.clear();
+  m_unstarted.clear();
   while (!m_roots.empty()) DestroyNow(m_roots.back());
   if (g_active == this) g_active = nullptr;
 }
@@ -80,34 +84,53 @@ void Scene::ForEachLiveComponent(Fn&& fn) {
 }
 
 void Scene::RunStarts() {
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    Component* c = m_components[i];
-    if (c && !c->m_started && !c->m_destroyed && c->m_enableCalled) {
-      c->m_started = true;
-      c->Start();
+  // Creation order; a Start may create components, which join this pass.
+  bool started = false;
+  for (size_t i = 0; i < m_unstarted.size(); ++i) {
+    Component* c = m_unstarted[i];
+    if (!c || c->m_destroyed || !c->m_enableCalled) continue;
+    c->m_started = true;
+    m_unstarted[i] = nullptr;
+    started = true;
+    c->Start();
+  }
+  if (started) std::erase(m_unstarted, nullptr);
+}
+
+void Scene::RunFrameCall(FrameCall call) {
+  std::vector<Component*>& callers = m_callers[call];
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << call);
+  bool lacking = false;
+  const size_t count = callers.size();  // components made during the calls wait for the next frame
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = callers[i];
+    // OnEnable has run and OnDisable not since: awake, enabled and active in the hierarchy.
+    if (!c || c->m_destroyed || !c->m_enableCalled || !c->m_started) continue;
+    switch (call) {
+      case kUpdate: c->Update(); break;
+      case kFixedUpdate: c->FixedUpdate(); break;
+      default: c->LateUpdate(); break;
+    }
+    // A component destroyed by its own call has been cleared from the list; only a live one is asked.
+    if (callers[i] == c && (c->m_lacks & bit)) {
+      callers[i] = nullptr;
+      lacking = true;
     }
   }
+  if (lacking) std::erase(callers, nullptr);
 }
 
 void Scene::Update() {
   RunStarts();
-  ForEachLiveComponent([](Component& c) {
-    if (c.m_started) c.Update();
-  });
+  RunFrameCall(kUpdate);
 }
 
 void Scene::FixedUpdate() {
   RunStarts();
-  ForEachLiveComponent([](Component& c) {
-    if (c.m_started) c.FixedUpdate();
-  });
+  RunFrameCall(kFixedUpdate);
 }
 
-void Scene::LateUpdate() {
-  ForEachLiveComponent([](Component& c) {
-    if (c.m_started) c.LateUpdate();
-  });
-}
+void Scene::LateUpdate() { RunFrameCall(kLateUpdate); }
 
 void Scene::SendApplicationPause(bool paused) {
   ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
@@ -161,15 +184,23 @@ void Scene::DestroyNow(GameObject* object) {
 
 void Scene::ReleaseObject(GameObject* object) {
   object->transform().Detach();
-  for (auto& c : object->m_components) std::replace(m_components.begin(), m_components.end(), c.get(), static_cast<Component*>(nullptr));
-  for (auto& c : object->m_components) std::erase(m_pendingAwake, c.get());
-  m_componentsDirty = true;
+  for (auto& c : object->m_components) Forget(c.get());
   auto it = std::find_if(m_objects.begin(), m_objects.end(), [object](const auto& p) { return p.get() == object; });
   if (it != m_objects.end()) {
     // Deleting expires every Ref to the object and its components.
     std::unique_ptr<GameObject> doomed = std::move(*it);
     m_objects.erase(it);
   }
+}
+
+// Clears a component about to be deleted from every list; the gaps close at the end of the frame.
+void Scene::Forget(Component* c) {
+  const auto clear = [c](std::vector<Component*>& list) { std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr)); };
+  clear(m_components);
+  for (auto& callers : m_callers) clear(callers);
+  clear(m_unstarted);
+  std::erase(m_pendingAwake, c);
+  m_componentsDirty = true;
 }
 
 void Scene::FlushDestroyed() {
@@ -184,8 +215,7 @@ void Scene::FlushDestroyed() {
     }
     if (c->m_awoken) c->OnDestroy();
     c->m_destroyed = true;
-    std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
-    std::erase(m_pendingAwake, c);
+    Forget(c);
     auto& owned = c->m_gameObject->m_components;
     owned.erase(std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }));
     m_componentsDirty = true;
@@ -196,6 +226,8 @@ void Scene::FlushDestroyed() {
     if (GameObject* object = ref.Get()) DestroyNow(object);
   if (m_componentsDirty) {
     std::erase(m_components, nullptr);
+    for (auto& callers : m_callers) std::erase(callers, nullptr);
+    std::erase(m_unstarted, nullptr);
     m_componentsDirty = false;
   }
 }

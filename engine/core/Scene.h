@@ -1,6 +1,8 @@
 #pragma once
 // The scene owns every object. It runs the lifecycle calls, defers destruction to the end of the frame,
 // finds objects by name, path or component type, and keeps persistent objects across scene loads.
+#include <cstdint>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +88,10 @@ class Scene {
   friend class Component;
   struct RunningCoroutine;
 
+  // The frame calls, each with its list of the components that may have it.
+  enum FrameCall : std::uint8_t { kUpdate, kFixedUpdate, kLateUpdate, kFrameCalls };
+  void RunFrameCall(FrameCall call);
+  void Forget(Component* component);
   void RunStarts();
   void RequestAwake(Component* component);
   void CloseBuildScope();
@@ -97,6 +103,10 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<GameObject*> m_roots;
   std::vector<Component*> m_components;  // creation order
+  // Per frame call, in creation order, the components whose class may have it: a frame walks these short
+  // lists instead of every component of the scene. Likewise those not started yet.
+  std::array<std::vector<Component*>, kFrameCalls> m_callers;
+  std::vector<Component*> m_unstarted;
   std::vector<Component*> m_pendingAwake;
   std::vector<Ref<GameObject>> m_pendingDestroyObjects;
   std::vector<Ref<Component>> m_pendingDestroyComponents;

@@ -32,6 +32,31 @@ class Reader : public engine::Component {
   void Awake() override { g_calls.push_back("Reader.Awake"); }
 };
 
+// Has none of the frame calls: the scene stops offering them after the first frame.
+class Silent : public engine::Component {};
+
+// Destroys its own object at once from its first update.
+class SelfDestroyer : public engine::Component {
+ public:
+  void Update() override {
+    g_calls.push_back("D.Update");
+    gameObject().scene().DestroyImmediate(&gameObject());
+  }
+};
+
+// Makes a new recorded object from its first update.
+class Spawner : public engine::Component {
+ public:
+  void Update() override {
+    if (!m_spawned) gameObject().scene().CreateObject("C")->AddComponent<Recorder>("C");
+    m_spawned = true;
+    g_calls.push_back("S.Update");
+  }
+
+ private:
+  bool m_spawned = false;
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { g_calls.clear(); }
@@ -49,6 +74,25 @@ TEST_F(LifecycleTest, CallsRunInOrderAcrossFrames) {
   g_calls.clear();
   app.Frame();  // accumulated 2/60 s > 0.02: one physics step
   EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Update", "A.FixedUpdate"}));
+}
+
+TEST_F(LifecycleTest, FrameCallsKeepCreationOrderWhileComponentsComeAndGo) {
+  scene.CreateObject("A")->AddComponent<Recorder>("A");
+  scene.CreateObject("Quiet")->AddComponent<Silent>();
+  scene.CreateObject("D")->AddComponent<SelfDestroyer>();
+  scene.CreateObject("S")->AddComponent<Spawner>();
+  scene.CreateObject("Quiet too")->AddComponent<Silent>();
+  scene.CreateObject("B")->AddComponent<Recorder>("B");
+  g_calls.clear();
+  app.Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "D.Update", "C.Awake", "C.OnEnable",
+                                               "S.Update", "B.Update"}))
+      << "a component made during the updates waits for the next frame";
+  EXPECT_EQ(scene.Find("D"), nullptr);
+  g_calls.clear();
+  app.Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"C.Start", "A.Update", "S.Update", "B.Update", "C.Update",
+                                               "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate"}));
 }
 
 TEST_F(LifecycleTest, BuildScopeRunsCreationStepsInCreationOrderAfterWiring) {
