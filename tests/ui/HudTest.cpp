@@ -112,15 +112,17 @@ TEST_F(HudTest, TheFlyCoinsSpreadThenFlyToTheCounterAndItsTextIsEmphasised) {
   engine::GameObject* burst = Find("Canvas/LevelPassedUI/RewardCoin/FlyCoin");
   ASSERT_NE(burst, nullptr) << "created 0.1 s after the press";
   ASSERT_GT(burst->transform().childCount(), 0);
-  engine::Transform* coin = burst->transform().GetChild(0);
+  const engine::Ref<engine::GameObject> coin(&burst->transform().GetChild(0)->gameObject());
   const engine::Vec3 counter = hud().coinImage->transform().position();
   RunSeconds(0.5f);  // spread out, then on the way
-  const float halfway = glm::length(coin->position() - counter);
-  RunSeconds(0.3f);
-  EXPECT_LT(glm::length(coin->position() - counter), halfway) << "the coins close in on the counter";
+  ASSERT_TRUE(coin);
+  const float halfway = glm::length(coin->transform().position() - counter);
+  RunSeconds(0.15f);
+  ASSERT_TRUE(coin) << "the burst stays until the coins are nearly there";
+  EXPECT_LT(glm::length(coin->transform().position() - counter), halfway) << "the coins close in on the counter";
   auto* emphasis = hud().coinText->gameObject().GetComponent<TweenAnimation>();
   ASSERT_NE(emphasis, nullptr);
-  RunSeconds(0.2f);
+  RunSeconds(0.35f);
   EXPECT_TRUE(emphasis->isPlaying()) << "the counter is emphasised as the coins arrive";
 }
 

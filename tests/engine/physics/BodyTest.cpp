@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComebackCase{"MadeKinematic", [](engine::GameObject* c) { c->GetComponent<engine::Rigidbody>()->SetIsKinematic(true); }, 1.0f, 1.0f},
         ComebackCase{"MadeATrigger", [](engine::GameObject* c) { c->GetComponent<engine::BoxCollider>()->SetIsTrigger(true); }, -1e9f, -1.0f},
         ComebackCase{"LostItsRigidbody", [](engine::GameObject* c) { c->GetComponent<engine::Rigidbody>()->SetEnabled(false); }, 1.0f, 1.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BodyTest, ATouchEndsWithDeactivationAndIsReportedAnewOnReturn) {
   Board();

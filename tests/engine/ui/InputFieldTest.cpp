@@ -26,6 +26,8 @@ class InputFieldTest : public uitest::UiFixture {
     Box(&canvas->gameObject(), "Elsewhere", {0, -300}, {100, 100});
     app.Frame();
   }
+  // The field ends its edit as it goes, which the recorders below must still be there to hear.
+  ~InputFieldTest() override { scene.DestroyImmediate(&canvas->gameObject()); }
   void Type(const std::string& text) {
     engine::EventSystem::QueueText(text);
     app.Frame();
