@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <regex>
 
 #include "engine/prefs/Prefs.h"
@@ -171,10 +172,13 @@ TEST_F(ClientTest, AccountAnswersReachTheirCallbacks) {
 
 TEST_F(ClientTest, GameRequestsCarryDeviceFactsAndAdStatistics) {
   std::vector<nlohmann::json> stats;
+  std::mutex statsLock;  // the three statistics arrive at once, on the server's threads
   nlohmann::json info;
   StartWith([&](httplib::Server& s) {
     s.Post(GameNet::API_GAME_AD, [&](const httplib::Request& req, httplib::Response& res) {
-      stats.push_back(DecipheredBody(req));
+      nlohmann::json body = DecipheredBody(req);
+      const std::lock_guard lock(statsLock);
+      stats.push_back(std::move(body));
       res.set_content(Encipher(R"({"code":0})"), "text/plain");
     });
     s.Post(GameNet::API_GAME_INFO, [&](const httplib::Request& req, httplib::Response& res) {
@@ -192,7 +196,11 @@ TEST_F(ClientTest, GameRequestsCarryDeviceFactsAndAdStatistics) {
     data = d;
     done = true;
   });
-  ASSERT_TRUE(sdk.RunUntil([&] { return done && stats.size() == 3; }));
+  ASSERT_TRUE(sdk.RunUntil([&] {
+    const std::lock_guard lock(statsLock);
+    return done && stats.size() == 3;
+  }));
+  const std::lock_guard lock(statsLock);
   struct Expected {
     int video;
     int interstitial;
