@@ -2,6 +2,7 @@
 // A behaviour attached to a scene object. The scene calls, in this order over an object's life:
 // Awake (creation step) -> OnEnable -> Start (before its first Update) -> Update / FixedUpdate / LateUpdate
 // every frame and physics step while active and enabled -> OnDisable -> OnDestroy.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -60,6 +61,7 @@ class Component : public Object {
   bool m_enableCalled = false;  // OnEnable delivered and OnDisable not yet
   bool m_destroyed = false;
   std::uint8_t m_lacks = 0;  // frame calls the class turned out not to have, one bit per Scene::FrameCall
+  std::array<std::uint32_t, 5> m_slots{};  // where the scene's lists hold it (Scene::ListId)
 };
 
 }  // namespace engine

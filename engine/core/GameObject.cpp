@@ -48,9 +48,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->m_gameObject = this;
   m_components.push_back(std::move(component));
-  m_scene->m_components.push_back(raw);
-  for (auto& callers : m_scene->m_callers) callers.push_back(raw);
-  m_scene->m_unstarted.push_back(raw);
+  m_scene->Enlist(raw);
   if (activeInHierarchy()) m_scene->RequestAwake(raw);
 }
 

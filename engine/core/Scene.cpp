@@ -22,10 +22,6 @@ Scene::Scene() = default;
 Scene::~Scene() {
   for (auto& running : m_coroutines) DestroyCoroutine(running.handle);
   m_coroutines.clear();
-  // Nothing runs a frame any more: dropping the lists first spares a search of each per component.
-  m_components.clear();
-  for (auto& callers : m_callers) callers.clear();
-  m_unstarted.clear();
   while (!m_roots.empty()) DestroyNow(m_roots.back());
   if (g_active == this) g_active = nullptr;
 }
@@ -74,9 +70,10 @@ void Scene::RequestAwake(Component* c) {
 
 template <class Fn>
 void Scene::ForEachLiveComponent(Fn&& fn) {
-  size_t count = m_components.size();
+  const std::vector<Component*>& all = m_lists[kAllList].items;
+  size_t count = all.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = m_components[i];
+    Component* c = all[i];
     // OnEnable has run and OnDisable not since: awake, enabled and active in the hierarchy, without walking
     // up the parents of every component every time.
     if (c && !c->m_destroyed && c->m_enableCalled) fn(*c);
@@ -85,22 +82,21 @@ void Scene::ForEachLiveComponent(Fn&& fn) {
 
 void Scene::RunStarts() {
   // Creation order; a Start may create components, which join this pass.
-  bool started = false;
-  for (size_t i = 0; i < m_unstarted.size(); ++i) {
-    Component* c = m_unstarted[i];
+  std::vector<Component*>& unstarted = m_lists[kUnstartedList].items;
+  for (size_t i = 0; i < unstarted.size(); ++i) {
+    Component* c = unstarted[i];
     if (!c || c->m_destroyed || !c->m_enableCalled) continue;
     c->m_started = true;
-    m_unstarted[i] = nullptr;
-    started = true;
+    Unlist(kUnstartedList, c);
     c->Start();
   }
-  if (started) std::erase(m_unstarted, nullptr);
+  CloseHoles(kUnstartedList);
 }
 
 void Scene::RunFrameCall(FrameCall call) {
-  std::vector<Component*>& callers = m_callers[call];
+  const auto list = static_cast<ListId>(static_cast<int>(kUpdateList) + static_cast<int>(call));
+  std::vector<Component*>& callers = m_lists[list].items;
   const std::uint8_t bit = static_cast<std::uint8_t>(1u << call);
-  bool lacking = false;
   const size_t count = callers.size();  // components made during the calls wait for the next frame
   for (size_t i = 0; i < count; ++i) {
     Component* c = callers[i];
@@ -112,12 +108,9 @@ void Scene::RunFrameCall(FrameCall call) {
       default: c->LateUpdate(); break;
     }
     // A component destroyed by its own call has been cleared from the list; only a live one is asked.
-    if (callers[i] == c && (c->m_lacks & bit)) {
-      callers[i] = nullptr;
-      lacking = true;
-    }
+    if (callers[i] == c && (c->m_lacks & bit)) Unlist(list, c);
   }
-  if (lacking) std::erase(callers, nullptr);
+  CloseHoles(list);
 }
 
 void Scene::Update() {
@@ -193,14 +186,41 @@ void Scene::ReleaseObject(GameObject* object) {
   }
 }
 
-// Clears a component about to be deleted from every list; the gaps close at the end of the frame.
+void Scene::Enlist(Component* c) {
+  for (std::uint8_t id = 0; id < kLists; ++id) {
+    std::vector<Component*>& items = m_lists[id].items;
+    c->m_slots[id] = static_cast<std::uint32_t>(items.size());
+    items.push_back(c);
+  }
+}
+
+void Scene::Unlist(ListId list, Component* c) {
+  ComponentList& l = m_lists[list];
+  const std::uint32_t slot = c->m_slots[list];
+  if (slot < l.items.size() && l.items[slot] == c) {
+    l.items[slot] = nullptr;
+    l.holes = true;
+  }
+}
+
+void Scene::CloseHoles(ListId list) {
+  ComponentList& l = m_lists[list];
+  if (!l.holes) return;
+  std::vector<Component*>& items = l.items;
+  size_t kept = 0;
+  for (Component* c : items) {
+    if (!c) continue;
+    c->m_slots[list] = static_cast<std::uint32_t>(kept);
+    items[kept++] = c;
+  }
+  items.resize(kept);
+  l.holes = false;
+}
+
+// Clears a component about to be deleted from every list.
 void Scene::Forget(Component* c) {
-  const auto clear = [c](std::vector<Component*>& list) { std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr)); };
-  clear(m_components);
-  for (auto& callers : m_callers) clear(callers);
-  clear(m_unstarted);
+  for (std::uint8_t id = 0; id < kLists; ++id) Unlist(static_cast<ListId>(id), c);
   std::erase(m_pendingAwake, c);
-  m_componentsDirty = true;
 }
 
 void Scene::FlushDestroyed() {
@@ -218,18 +238,12 @@ void Scene::FlushDestroyed() {
     Forget(c);
     auto& owned = c->m_gameObject->m_components;
     owned.erase(std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }));
-    m_componentsDirty = true;
   }
   auto objects = std::move(m_pendingDestroyObjects);
   m_pendingDestroyObjects.clear();
   for (auto& ref : objects)
     if (GameObject* object = ref.Get()) DestroyNow(object);
-  if (m_componentsDirty) {
-    std::erase(m_components, nullptr);
-    for (auto& callers : m_callers) std::erase(callers, nullptr);
-    std::erase(m_unstarted, nullptr);
-    m_componentsDirty = false;
-  }
+  for (std::uint8_t id = 0; id < kLists; ++id) CloseHoles(static_cast<ListId>(id));
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {

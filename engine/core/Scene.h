@@ -90,6 +90,17 @@ class Scene {
 
   // The frame calls, each with its list of the components that may have it.
   enum FrameCall : std::uint8_t { kUpdate, kFixedUpdate, kLateUpdate, kFrameCalls };
+  // Lists of components in creation order: all of them, those that may have each frame call (a frame walks
+  // these short lists instead of every component), and those not started yet. A component knows its slot
+  // in each, so leaving is a single write; the holes close once per frame.
+  enum ListId : std::uint8_t { kAllList, kUpdateList, kFixedUpdateList, kLateUpdateList, kUnstartedList, kLists };
+  struct ComponentList {
+    std::vector<Component*> items;
+    bool holes = false;
+  };
+  void Enlist(Component* component);
+  void Unlist(ListId list, Component* component);
+  void CloseHoles(ListId list);
   void RunFrameCall(FrameCall call);
   void Forget(Component* component);
   void RunStarts();
@@ -102,18 +113,13 @@ class Scene {
 
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<GameObject*> m_roots;
-  std::vector<Component*> m_components;  // creation order
-  // Per frame call, in creation order, the components whose class may have it: a frame walks these short
-  // lists instead of every component of the scene. Likewise those not started yet.
-  std::array<std::vector<Component*>, kFrameCalls> m_callers;
-  std::vector<Component*> m_unstarted;
+  std::array<ComponentList, kLists> m_lists;
   std::vector<Component*> m_pendingAwake;
   std::vector<Ref<GameObject>> m_pendingDestroyObjects;
   std::vector<Ref<Component>> m_pendingDestroyComponents;
   std::vector<RunningCoroutine> m_coroutines;
   CoroutineId m_lastCoroutineId = 0;
   int m_buildDepth = 0;
-  bool m_componentsDirty = false;
 };
 
 }  // namespace engine
