@@ -761,6 +761,9 @@ void PhysicsWorldImpl::CollectContacts() {
     PhysicsBody* a = BodyOf(manifold->getBody0());
     PhysicsBody* b = BodyOf(manifold->getBody1());
     if (!a || !b) continue;
+    // Asleep on both sides since before the step: Bullet left their contact as it was, and the pass below
+    // keeps its record, so there is nothing to look up. Most contacts of a heap that is settling are such.
+    if (!a->awakeBeforeStep && !b->awakeBeforeStep && !a->body->isActive() && !b->body->isActive()) continue;
     const std::uint64_t key = PairKey(a->id, b->id);
     auto found = m_touching.find(key);
     if (found != m_touching.end()) {
