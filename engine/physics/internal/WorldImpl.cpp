@@ -73,8 +73,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
   m_world.getSolverInfo().m_splitImpulse = false;
   // Bodies sweep their own motion (AddSweptContacts), so their bounds need not cover the next pose as well.
   m_world.getDispatchInfo().m_useContinuous = false;
-  // Islands then skip the many pairs that are near but not touching. Pairs are still visited in the cache's
-  // order (see IndexedPairCache), which a run repeats exactly.
+  // Islands skip the many pairs that are near but not touching. Pairs are still visited in the cache's order
+  // (see IndexedPairCache), which a run repeats exactly.
   m_world.getDispatchInfo().m_deterministicOverlappingPairs = true;
   gDeactivationTime = std::max(0.05f, settings.sleepDelay);
   gCalculateCombinedFrictionCallback = &AverageFriction;

@@ -133,7 +133,7 @@ void ScenePass::PointInstanceAttributes(size_t base, size_t stride) {
   glVertexAttribPointer(kParamsLocation, 4, GL_FLOAT, GL_FALSE, size, Offset(base + offsetof(Instance, params)));
 }
 
-void ScenePass::MakeRuns(const std::vector<Item>& items, size_t firstInstance, std::vector<Run>& runs) {
+void ScenePass::MakeRuns(const std::vector<Item>& items, std::vector<Run>& runs) {
   runs.clear();
   size_t start = 0;
   while (start < items.size()) {
@@ -144,13 +144,16 @@ void ScenePass::MakeRuns(const std::vector<Item>& items, size_t firstInstance, s
     Run run;
     run.first = start;
     run.count = end - start;
-    run.firstInstance = firstInstance + start;
     const GpuMesh& mesh = m_meshes[static_cast<size_t>(items[start].mesh)];
     run.unrolled = mesh.unrolledVao != 0;
+    // Each item's instance goes to the stream its run is drawn from, and only there.
     if (run.unrolled) {
       run.firstVertex = m_unrolled.size();
       for (size_t i = start; i < end; ++i)
         for (const MeshVertex& vertex : mesh.local.vertices) m_unrolled.push_back({vertex, items[i].instance});
+    } else {
+      run.firstInstance = m_upload.size();
+      for (size_t i = start; i < end; ++i) m_upload.push_back(items[i].instance);
     }
     runs.push_back(run);
     start = end;
@@ -160,10 +163,8 @@ void ScenePass::MakeRuns(const std::vector<Item>& items, size_t firstInstance, s
 void ScenePass::Upload() {
   m_upload.clear();
   m_unrolled.clear();
-  for (const Item& item : m_opaque) m_upload.push_back(item.instance);
-  for (const Item& item : m_transparent) m_upload.push_back(item.instance);
-  MakeRuns(m_opaque, 0, m_opaqueRuns);
-  MakeRuns(m_transparent, m_opaque.size(), m_transparentRuns);
+  MakeRuns(m_opaque, m_opaqueRuns);
+  MakeRuns(m_transparent, m_transparentRuns);
   // A fresh store every frame, so the driver need not wait for last frame's draws.
   glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
   const size_t bytes = m_upload.size() * sizeof(Instance);
@@ -291,7 +292,7 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
-  stats.meshInstances += static_cast<int>(m_upload.size());
+  stats.meshInstances += static_cast<int>(m_opaque.size() + m_transparent.size());
 }
 
 }  // namespace engine::render

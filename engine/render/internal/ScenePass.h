@@ -68,13 +68,13 @@ class ScenePass {
   struct Run {
     size_t first = 0;          // into the list the run was made from
     size_t count = 0;
-    size_t firstInstance = 0;  // into the instance buffer
+    size_t firstInstance = 0;  // into the instance buffer, for instanced runs
     size_t firstVertex = 0;    // into the unrolled stream, for small meshes
     bool unrolled = false;
   };
 
   void Gather(const Scene& scene, const Camera& camera);
-  void MakeRuns(const std::vector<Item>& items, size_t firstInstance, std::vector<Run>& runs);
+  void MakeRuns(const std::vector<Item>& items, std::vector<Run>& runs);
   void Upload();
   void SetUniforms(const ShaderProgram& program, const Camera& camera, const Lighting& lighting) const;
   int DrawRuns(const std::vector<Item>& items, const std::vector<Run>& runs, float alphaCutoff,
