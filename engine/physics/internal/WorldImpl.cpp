@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/physics/internal/BoxContact.h"
 #include "engine/physics/Layers.h"
 
 namespace engine {
@@ -63,6 +64,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
   m_filter.world = this;
   m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
   m_dispatcher.setNearCallback(&PhysicsWorldImpl::NearCallback);
+  // Box-box pairs, nearly every pair of a heap of cubes, get the engine's own contact routine.
+  static BoxBoxAlgorithm::CreateFunc boxBox;
+  m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
   m_world.setGravity(ToBullet(m_gravity * kScale));
   // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
   m_world.setForceUpdateAllAabbs(false);
@@ -111,6 +115,7 @@ void PhysicsWorldImpl::BuildShape(PhysicsBody& b) {
       box->setMargin(std::min(kMargin, smallest * 0.2f));
       b.innerRadius = smallest;
       b.outerRadius = std::max({half.x, half.y, half.z});
+      b.boundingRadius = glm::length(half);
       b.shape = std::move(box);
       break;
     }
@@ -119,6 +124,7 @@ void PhysicsWorldImpl::BuildShape(PhysicsBody& b) {
       b.shape = std::make_unique<btSphereShape>(r);
       b.innerRadius = r;
       b.outerRadius = r;
+      b.boundingRadius = r;
       break;
     }
     case ColliderShape::Kind::Capsule: {
@@ -133,6 +139,7 @@ void PhysicsWorldImpl::BuildShape(PhysicsBody& b) {
       else b.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
       b.innerRadius = r;
       b.outerRadius = r + cylinder * 0.5f;
+      b.boundingRadius = b.outerRadius;
       break;
     }
   }
@@ -663,11 +670,20 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
     btVector3 normal;
     btVector3 point;
   };
-  ShapeSweepCallback(const PhysicsWorldImpl& world, const PhysicsBody& self, const btVector3& motion)
-      : world(world), self(self), motion(motion) {}
+  ShapeSweepCallback(const PhysicsWorldImpl& world, const PhysicsBody& self, const btVector3& start,
+                     const btVector3& motion)
+      : world(world), self(self), start(start), motion(motion) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsBody* other = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return other && other != &self && !other->isTrigger && world.NeedsPair(self, *other);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const PhysicsBody* other = BodyOf(object);
+    if (!other || other == &self || other->isTrigger || !world.NeedsPair(self, *other)) return false;
+    // The broadphase hands over everything in the sweep's box, which in a heap is mostly neighbours beside
+    // the path. A shape cast costs a few GJK runs; two bounding spheres that never meet along the path say
+    // the same far cheaper.
+    const btVector3 toOther = object->getWorldTransform().getOrigin() - start;
+    const btScalar along = btClamped(toOther.dot(motion) / motion.length2(), btScalar(0), btScalar(1));
+    const btScalar reach = self.boundingRadius + other->boundingRadius + kMargin;
+    return (toOther - motion * along).length2() <= reach * reach;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
     const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
@@ -680,9 +696,43 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
   }
   const PhysicsWorldImpl& world;
   const PhysicsBody& self;
+  btVector3 start;
   btVector3 motion;
   std::vector<Hit> hits;
 };
+
+// A box's sweep: against the boxes in its way the exact separating-axis sweep, which is a few hundred
+// operations where Bullet's shape cast runs GJK again and again; against any other shape that cast.
+void SweepBoxThrough(btBroadphaseInterface& broadphase, const btBoxShape& box, const btTransform& from,
+                     const btTransform& to, const btVector3& motion, ShapeSweepCallback& sweep) {
+  btVector3 min, max, toMin, toMax;
+  box.getAabb(from, min, max);
+  box.getAabb(to, toMin, toMax);
+  min.setMin(toMin);
+  max.setMax(toMax);
+  struct Collect : btBroadphaseAabbCallback {
+    std::vector<const btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      found.push_back(proxy);
+      return true;
+    }
+  } collect;
+  broadphase.aabbTest(min, max, collect);
+  const OrientedBox self = OrientedBox::Of(from, box.getHalfExtentsWithMargin());
+  for (const btBroadphaseProxy* proxy : collect.found) {
+    if (!sweep.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const auto* other = static_cast<const btBoxShape*>(shape);
+      BoxSweepHit hit;
+      if (SweepBox(self, motion, OrientedBox::Of(object->getWorldTransform(), other->getHalfExtentsWithMargin()), hit))
+        sweep.hits.push_back({object, hit.fraction, hit.normal, hit.point});
+    } else {
+      btCollisionWorld::objectQuerySingle(&box, from, to, object, shape, object->getWorldTransform(), sweep, 0);
+    }
+  }
+}
 }  // namespace
 
 // Speculative contacts with every body in the way: the solver then lets the body close each gap but not pass
@@ -699,8 +749,11 @@ void PhysicsWorldImpl::AddSweptContacts(float dt) {
     btTransform to = from;
     to.setOrigin(from.getOrigin() + motion);
     body.setInterpolationWorldTransform(to);
-    ShapeSweepCallback sweep(*this, b, motion);
-    m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
+    ShapeSweepCallback sweep(*this, b, from.getOrigin(), motion);
+    if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      SweepBoxThrough(m_broadphase, static_cast<const btBoxShape&>(*b.shape), from, to, motion, sweep);
+    else
+      m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
     for (const auto& hit : sweep.hits) {
       const btVector3 travel = motion * hit.fraction;
       const btVector3 onA = hit.point - travel;

@@ -56,6 +56,7 @@ class PhysicsBody {
   Vec3 offset{0.0f};  // collider centre from the object's origin, world units along the object's axes
   float innerRadius = 0.0f;  // half the body's thinnest extent, internal units
   float outerRadius = 0.0f;  // half its widest extent
+  float boundingRadius = 0.0f;  // of the sphere around the shape's centre that holds it
   float sweepDistance = 0.0f;  // continuous detection: moving farther than this in a step sweeps the shape
   ColliderShape syncedShape;  // the collider's volume the shape was built from
   Vec3 syncedScale{1.0f};
