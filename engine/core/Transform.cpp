@@ -32,8 +32,10 @@ void Transform::SetLocalScale(const Vec3& s) {
 
 const Mat4& Transform::localToWorldMatrix() const {
   if (m_dirty) {
-    Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                 glm::scale(Mat4(1.0f), m_localScale);
+    // translate * rotate * scale, written out: the same values without two full matrix products.
+    const glm::mat3 r = glm::mat3_cast(m_localRotation);
+    Mat4 local(Vec4(r[0] * m_localScale.x, 0.0f), Vec4(r[1] * m_localScale.y, 0.0f), Vec4(r[2] * m_localScale.z, 0.0f),
+               Vec4(m_localPosition, 1.0f));
     m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
     m_dirty = false;
   }
