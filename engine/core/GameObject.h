@@ -101,6 +101,7 @@ class GameObject : public Object {
   bool m_activeSelf = true;
   bool m_destroyed = false;
   bool m_persistent = false;
+  std::size_t m_sceneSlot = 0;  // where the scene holds it, so releasing it needs no search
   Transform m_transform{*this};
   std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -33,6 +33,7 @@ void Scene::SetActive(Scene* scene) { g_active = scene; }
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject* raw = object.get();
+  raw->m_sceneSlot = m_objects.size();
   m_objects.push_back(std::move(object));
   m_roots.push_back(raw);
   if (parent) raw->transform().SetParent(parent, false);
@@ -178,11 +179,16 @@ void Scene::DestroyNow(GameObject* object) {
 void Scene::ReleaseObject(GameObject* object) {
   object->transform().Detach();
   for (auto& c : object->m_components) Forget(c.get());
-  auto it = std::find_if(m_objects.begin(), m_objects.end(), [object](const auto& p) { return p.get() == object; });
-  if (it != m_objects.end()) {
-    // Deleting expires every Ref to the object and its components.
-    std::unique_ptr<GameObject> doomed = std::move(*it);
-    m_objects.erase(it);
+  const std::size_t slot = object->m_sceneSlot;
+  if (slot < m_objects.size() && m_objects[slot].get() == object) {
+    // Deleting expires every Ref to the object and its components. The last object takes the freed slot:
+    // the list only owns the objects, their order lives in the hierarchy.
+    std::unique_ptr<GameObject> doomed = std::move(m_objects[slot]);
+    if (slot + 1 != m_objects.size()) {
+      m_objects[slot] = std::move(m_objects.back());
+      m_objects[slot]->m_sceneSlot = slot;
+    }
+    m_objects.pop_back();
   }
 }
 
