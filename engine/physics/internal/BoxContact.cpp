@@ -19,8 +19,8 @@ constexpr btScalar kMinEdgeSine2 = 1e-6f;
 // from step to step instead of flickering between two nearly equal ones (and faces win over edges).
 constexpr btScalar kRelativeTolerance = 0.95f;
 constexpr btScalar kAbsoluteTolerance = 0.005f;
-// Points this far above the reference face still count: a box that has just come to rest on a face after a
-// sweep touches it at about zero, and must get its contact there or slip through on the next step.
+// A box this little into another has just come to touch it (a sweep stopped it there, at about zero): its
+// sweep still stops it, for the narrowphase may find the two a hair apart and give it no contact.
 constexpr btScalar kTouchSlop = 0.01f;
 
 bool ClearlyBetter(btScalar candidate, btScalar best) {
@@ -145,13 +145,13 @@ void FaceContact(const OrientedBox& ref, int i, const btVector3& n, const Orient
   const btVector3& u = ref.axis[(i + 1) % 3];
   const btVector3& w = ref.axis[(i + 2) % 3];
 
-  // Only the points below the reference face, or just above it, touch.
+  // Only the points below the reference face touch.
   FacePoint inside[8];
   btScalar depth[8];
   int kept = 0;
   for (int k = 0; k < count; ++k) {
     const btScalar d = ref.half[i] - from[k].h;
-    if (d < -kTouchSlop) continue;
+    if (d < 0) continue;
     inside[kept] = from[k];
     depth[kept++] = d;
   }
