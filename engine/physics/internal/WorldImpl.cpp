@@ -818,10 +818,9 @@ void PhysicsWorldImpl::CollectContacts() {
     // keeps its record, so there is nothing to look up. Most contacts of a heap that is settling are such.
     if (!a->awakeBeforeStep && !b->awakeBeforeStep && !a->body->isActive() && !b->body->isActive()) continue;
     const std::uint64_t key = PairKey(a->id, b->id);
-    auto found = m_touching.find(key);
-    if (found != m_touching.end()) {
+    if (Touching* found = m_touching.Find(key)) {
       // Keeps touching while the pair has contact points at all, so a resting contact does not flicker.
-      found->second.seenStep = m_stepIndex;
+      found->seenStep = m_stepIndex;
       continue;
     }
     int deepest = 0;
@@ -829,7 +828,7 @@ void PhysicsWorldImpl::CollectContacts() {
       if (manifold->getContactPoint(p).getDistance() < manifold->getContactPoint(deepest).getDistance()) deepest = p;
     const btManifoldPoint& point = manifold->getContactPoint(deepest);
     if (point.getDistance() > kTouchDistance) continue;
-    m_touching.emplace(key, Touching{a, b, m_stepIndex});
+    m_touching.Insert(key, Touching{a, b, m_stepIndex});
     // The collider that joined the world first hears first, whatever order Bullet keeps the pair in.
     Vec3 normalOnB = FromBullet(point.m_normalWorldOnB);
     if (a->id > b->id) {
@@ -847,21 +846,15 @@ void PhysicsWorldImpl::CollectContacts() {
     m_events.push_back(std::move(event));
   }
   // Pairs not refreshed this step are over, except between two resting bodies, which Bullet does not revisit.
-  for (auto it = m_touching.begin(); it != m_touching.end();) {
-    Touching& t = it->second;
-    if (t.seenStep != m_stepIndex) {
-      // A body that left the world, or came back since (with a new id), has no contact left from before.
-      const bool current = !t.a->removed && !t.b->removed && !t.a->parked && !t.b->parked &&
-                           PairKey(t.a->id, t.b->id) == it->first;
-      const bool resting = current && !t.a->body->isActive() && !t.b->body->isActive();
-      if (!resting) {
-        it = m_touching.erase(it);
-        continue;
-      }
-      t.seenStep = m_stepIndex;
-    }
-    ++it;
-  }
+  m_touching.Sweep([this](std::uint64_t key, Touching& t) {
+    if (t.seenStep == m_stepIndex) return true;
+    // A body that left the world, or came back since (with a new id), has no contact left from before.
+    const bool current = !t.a->removed && !t.b->removed && !t.a->parked && !t.b->parked && PairKey(t.a->id, t.b->id) == key;
+    const bool resting = current && !t.a->body->isActive() && !t.b->body->isActive();
+    if (!resting) return false;
+    t.seenStep = m_stepIndex;
+    return true;
+  });
 }
 
 void PhysicsWorldImpl::SettleIdleBodies(float dt) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -18,6 +17,7 @@
 #include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/IndexedPairCache.h"
+#include "engine/physics/internal/PairMap.h"
 
 namespace engine {
 
@@ -172,7 +172,7 @@ class PhysicsWorldImpl {
   std::vector<std::unique_ptr<PhysicsBody>> m_parked;
   std::vector<PhysicsBody*> m_pendingProxies;
   std::vector<std::unique_ptr<PhysicsBody>> m_graveyard;
-  std::unordered_map<std::uint64_t, Touching> m_touching;
+  PairMap<Touching> m_touching;
   std::vector<ContactEvent> m_events;
   std::vector<btPersistentManifold*> m_sweptManifolds;
 };
