@@ -41,6 +41,8 @@ ScenePass::~ScenePass() {
   }
   glDeleteBuffers(1, &m_instanceBuffer);
   glDeleteBuffers(static_cast<GLsizei>(m_unrolledBuffers.size()), m_unrolledBuffers.data());
+  for (GLsync fence : m_unrolledFences)
+    if (fence) glDeleteSync(fence);
 }
 
 bool ScenePass::Init() {
@@ -148,9 +150,8 @@ void ScenePass::MakeRuns(const std::vector<Item>& items, std::vector<Run>& runs)
     run.unrolled = mesh.unrolledVao != 0;
     // Each item's instance goes to the stream its run is drawn from, and only there.
     if (run.unrolled) {
-      run.firstVertex = m_unrolled.size();
-      for (size_t i = start; i < end; ++i)
-        for (const MeshVertex& vertex : mesh.local.vertices) m_unrolled.push_back({vertex, items[i].instance});
+      run.firstVertex = m_unrolledVertices;
+      m_unrolledVertices += run.count * mesh.local.vertices.size();
     } else {
       run.firstInstance = m_upload.size();
       for (size_t i = start; i < end; ++i) m_upload.push_back(items[i].instance);
@@ -160,9 +161,19 @@ void ScenePass::MakeRuns(const std::vector<Item>& items, std::vector<Run>& runs)
   }
 }
 
+void ScenePass::WriteUnrolled(const std::vector<Item>& items, const std::vector<Run>& runs, UnrolledVertex* out) const {
+  for (const Run& run : runs) {
+    if (!run.unrolled) continue;
+    const MeshData& mesh = m_meshes[static_cast<size_t>(items[run.first].mesh)].local;
+    UnrolledVertex* to = out + run.firstVertex;
+    for (size_t i = run.first; i < run.first + run.count; ++i)
+      for (const MeshVertex& vertex : mesh.vertices) *to++ = {vertex, items[i].instance};
+  }
+}
+
 void ScenePass::Upload() {
   m_upload.clear();
-  m_unrolled.clear();
+  m_unrolledVertices = 0;
   MakeRuns(m_opaque, m_opaqueRuns);
   MakeRuns(m_transparent, m_transparentRuns);
   // A fresh store every frame, so the driver need not wait for last frame's draws.
@@ -172,15 +183,34 @@ void ScenePass::Upload() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_upload.data());
 
-  if (m_unrolled.empty()) return;
-  const size_t turn = m_frame++ % m_unrolledBuffers.size();
-  m_unrolledBuffer = m_unrolledBuffers[turn];
+  if (m_unrolledVertices == 0) return;
+  m_unrolledTurn = m_frame++ % m_unrolledBuffers.size();
+  m_unrolledBuffer = m_unrolledBuffers[m_unrolledTurn];
   glBindBuffer(GL_ARRAY_BUFFER, m_unrolledBuffer);
-  const size_t unrolledBytes = m_unrolled.size() * sizeof(UnrolledVertex);
-  if (unrolledBytes > m_unrolledCapacities[turn]) {
-    m_unrolledCapacities[turn] = std::max(unrolledBytes, m_unrolledCapacities[turn] * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_unrolledCapacities[turn]), nullptr, GL_STREAM_DRAW);
+  const size_t unrolledBytes = m_unrolledVertices * sizeof(UnrolledVertex);
+  size_t& capacity = m_unrolledCapacities[m_unrolledTurn];
+  if (unrolledBytes > capacity) {
+    capacity = std::max(unrolledBytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   }
+  // The stream is written straight into the store, which saves copying it once more. The store was last
+  // drawn from three frames ago; its fence says when the driver is done with it (at once, in practice).
+  if (GLsync& fence = m_unrolledFences[m_unrolledTurn]) {
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+    glDeleteSync(fence);
+    fence = nullptr;
+  }
+  void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(unrolledBytes),
+                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (mapped) {
+    WriteUnrolled(m_opaque, m_opaqueRuns, static_cast<UnrolledVertex*>(mapped));
+    WriteUnrolled(m_transparent, m_transparentRuns, static_cast<UnrolledVertex*>(mapped));
+    if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE) return;
+  }
+  // No mapping, or the store was lost while mapped: upload a copy.
+  m_unrolled.resize(m_unrolledVertices);
+  WriteUnrolled(m_opaque, m_opaqueRuns, m_unrolled.data());
+  WriteUnrolled(m_transparent, m_transparentRuns, m_unrolled.data());
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(unrolledBytes), m_unrolled.data());
 }
 
@@ -286,6 +316,8 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   stats.drawCalls += DrawRuns(m_transparent, m_transparentRuns, 1.0f / 255.0f, textures);
+
+  if (m_unrolledVertices > 0) m_unrolledFences[m_unrolledTurn] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -76,6 +76,7 @@ class ScenePass {
   void Gather(const Scene& scene, const Camera& camera);
   void MakeRuns(const std::vector<Item>& items, std::vector<Run>& runs);
   void Upload();
+  void WriteUnrolled(const std::vector<Item>& items, const std::vector<Run>& runs, UnrolledVertex* out) const;
   void SetUniforms(const ShaderProgram& program, const Camera& camera, const Lighting& lighting) const;
   int DrawRuns(const std::vector<Item>& items, const std::vector<Run>& runs, float alphaCutoff,
                TextureCache& textures);
@@ -95,14 +96,17 @@ class ScenePass {
   // so frames take turns over three stores, each written again once its frame is long done.
   std::array<GLuint, 3> m_unrolledBuffers{};
   std::array<size_t, 3> m_unrolledCapacities{};
+  std::array<GLsync, 3> m_unrolledFences{};  // set after the draws from each store
   size_t m_frame = 0;
-  GLuint m_unrolledBuffer = 0;  // this frame's
+  size_t m_unrolledTurn = 0;    // this frame's store
+  GLuint m_unrolledBuffer = 0;
+  size_t m_unrolledVertices = 0;  // in this frame's stream
   std::vector<Item> m_opaque;
   std::vector<Item> m_transparent;
   std::vector<Run> m_opaqueRuns;
   std::vector<Run> m_transparentRuns;
   std::vector<Instance> m_upload;
-  std::vector<UnrolledVertex> m_unrolled;
+  std::vector<UnrolledVertex> m_unrolled;  // the stream, where the driver cannot map its store
 };
 
 }  // namespace engine::render
