@@ -199,24 +199,66 @@ struct Relative {
   btScalar t[3];
 };
 
-// The boxes' separation along axis K: positive is a gap. 0-2 are a's face normals, 3-5 b's, 6-14 the edge
-// pairs a_i x b_j (K = 6 + 3i + j), whose separation is not divided by the axis' length here.
+Relative RelativeOf(const OrientedBox& a, const OrientedBox& b) {
+  Relative m;
+  const btVector3 d = b.center - a.center;
+  for (int i = 0; i < 3; ++i) {
+    m.t[i] = a.axis[i].dot(d);
+    for (int j = 0; j < 3; ++j) {
+      m.r[i][j] = a.axis[i].dot(b.axis[j]);
+      m.ar[i][j] = std::fabs(m.r[i][j]) + kParallelSlack;
+    }
+  }
+  return m;
+}
+
+// The fifteen axes: 0-2 are a's face normals, 3-5 b's, 6-14 the edge pairs a_i x b_j (K = 6 + 3i + j), these
+// not normalised. Along<K> projects a vector given in a's frame (the centres' offset, a motion) on axis K;
+// Reach<K> is how far the two boxes reach along it together.
 template <int K>
-btScalar SeparationAt(const Relative& m, const OrientedBox& a, const OrientedBox& b) {
+btScalar Along(const Relative& m, const btScalar* v) {
   if constexpr (K < 3) {
-    return std::fabs(m.t[K]) - (a.half[K] + b.half[0] * m.ar[K][0] + b.half[1] * m.ar[K][1] + b.half[2] * m.ar[K][2]);
+    return v[K];
   } else if constexpr (K < 6) {
     constexpr int j = K - 3;
-    const btScalar along = m.t[0] * m.r[0][j] + m.t[1] * m.r[1][j] + m.t[2] * m.r[2][j];
-    return std::fabs(along) - (a.half[0] * m.ar[0][j] + a.half[1] * m.ar[1][j] + a.half[2] * m.ar[2][j] + b.half[j]);
+    return v[0] * m.r[0][j] + v[1] * m.r[1][j] + v[2] * m.r[2][j];
+  } else {
+    constexpr int i = (K - 6) / 3, j = (K - 6) % 3, i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    // a_i x b_j in a's frame has 0 at i, -r[i2][j] at i1 and r[i1][j] at i2.
+    return v[i2] * m.r[i1][j] - v[i1] * m.r[i2][j];
+  }
+}
+
+template <int K>
+btScalar Reach(const Relative& m, const OrientedBox& a, const OrientedBox& b) {
+  if constexpr (K < 3) {
+    return a.half[K] + b.half[0] * m.ar[K][0] + b.half[1] * m.ar[K][1] + b.half[2] * m.ar[K][2];
+  } else if constexpr (K < 6) {
+    constexpr int j = K - 3;
+    return a.half[0] * m.ar[0][j] + a.half[1] * m.ar[1][j] + a.half[2] * m.ar[2][j] + b.half[j];
   } else {
     constexpr int i = (K - 6) / 3, j = (K - 6) % 3;
     constexpr int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-    // a_i x b_j in a's frame has 0 at i, -r[i2][j] at i1 and r[i1][j] at i2.
-    const btScalar along = m.t[i2] * m.r[i1][j] - m.t[i1] * m.r[i2][j];
-    return std::fabs(along) - (a.half[i1] * m.ar[i2][j] + a.half[i2] * m.ar[i1][j] + b.half[j1] * m.ar[i][j2] +
-                               b.half[j2] * m.ar[i][j1]);
+    return a.half[i1] * m.ar[i2][j] + a.half[i2] * m.ar[i1][j] + b.half[j1] * m.ar[i][j2] + b.half[j2] * m.ar[i][j1];
   }
+}
+
+// An edge pair too close to parallel has no axis of its own; the face axes cover it.
+template <int K>
+bool Degenerate(const Relative& m) {
+  if constexpr (K < 6) {
+    return false;
+  } else {
+    constexpr int i = (K - 6) / 3, j = (K - 6) % 3;
+    const btScalar r1 = m.r[(i + 1) % 3][j], r2 = m.r[(i + 2) % 3][j];
+    return r1 * r1 + r2 * r2 < kMinEdgeSine2;
+  }
+}
+
+// The boxes' separation along axis K: positive is a gap.
+template <int K>
+btScalar SeparationAt(const Relative& m, const OrientedBox& a, const OrientedBox& b) {
+  return std::fabs(Along<K>(m, m.t)) - Reach<K>(m, a, b);
 }
 
 using SeparationFn = btScalar (*)(const Relative&, const OrientedBox&, const OrientedBox&);
@@ -245,15 +287,7 @@ OrientedBox OrientedBox::Of(const btTransform& pose, const btVector3& halfExtent
 
 int CollideBoxes(const OrientedBox& a, const OrientedBox& b, BoxContacts& out, int firstAxis) {
   out.count = 0;
-  const btVector3 d = b.center - a.center;
-  Relative m;
-  for (int i = 0; i < 3; ++i) {
-    m.t[i] = a.axis[i].dot(d);
-    for (int j = 0; j < 3; ++j) {
-      m.r[i][j] = a.axis[i].dot(b.axis[j]);
-      m.ar[i][j] = std::fabs(m.r[i][j]) + kParallelSlack;
-    }
-  }
+  const Relative m = RelativeOf(a, b);
   // A pair apart is usually apart along the same axis as in the step before.
   if (firstAxis >= 0 && kSeparation[firstAxis](m, a, b) > 0) return firstAxis;
   btScalar sep[15];
@@ -282,7 +316,7 @@ int CollideBoxes(const OrientedBox& a, const OrientedBox& b, BoxContacts& out, i
     const int i = (edgeAxis - 6) / 3, j = (edgeAxis - 6) % 3;
     btVector3 axis = a.axis[i].cross(b.axis[j]);
     axis.normalize();
-    if (axis.dot(d) < 0) axis = -axis;
+    if (axis.dot(b.center - a.center) < 0) axis = -axis;
     EdgeContact(a, i, b, j, axis, out);
   } else if (useB) {
     const btScalar along = m.t[0] * m.r[0][axisB] + m.t[1] * m.r[1][axisB] + m.t[2] * m.r[2][axisB];
@@ -294,54 +328,29 @@ int CollideBoxes(const OrientedBox& a, const OrientedBox& b, BoxContacts& out, i
 }
 
 bool SweepBox(const OrientedBox& a, const btVector3& motion, const OrientedBox& b, BoxSweepHit& hit) {
-  const btVector3 d = b.center - a.center;
-  Relative m;
-  btScalar mv[3];  // the motion in a's frame
-  for (int i = 0; i < 3; ++i) {
-    m.t[i] = a.axis[i].dot(d);
-    mv[i] = a.axis[i].dot(motion);
-    for (int j = 0; j < 3; ++j) {
-      m.r[i][j] = a.axis[i].dot(b.axis[j]);
-      m.ar[i][j] = std::fabs(m.r[i][j]) + kParallelSlack;
-    }
-  }
+  const Relative m = RelativeOf(a, b);
+  const btScalar mv[3] = {a.axis[0].dot(motion), a.axis[1].dot(motion), a.axis[2].dot(motion)};  // in a's frame
   // Along each axis the projections overlap during one interval of the motion; the boxes first touch at
   // the latest start of these intervals, if that comes before every end.
   btScalar enter = -std::numeric_limits<btScalar>::max();
   btScalar exit = std::numeric_limits<btScalar>::max();
   btScalar enterClosing = 0;
   int enterAxis = -1;
-  const auto consider = [&](int k, btScalar gap, btScalar closing, btScalar reach) {
+  const auto consider = [&]<int K>() {
+    if (Degenerate<K>(m)) return true;
     // The gap between centres along the axis shrinks by `closing` over the whole motion.
+    const btScalar gap = Along<K>(m, m.t), closing = Along<K>(m, mv), reach = Reach<K>(m, a, b);
     if (std::fabs(closing) < 1e-12f) return std::fabs(gap) <= reach;
     btScalar lo = (gap - reach) / closing, hi = (gap + reach) / closing;
     if (lo > hi) std::swap(lo, hi);
-    if (lo > enter) enter = lo, enterAxis = k, enterClosing = std::fabs(closing);
+    if (lo > enter) enter = lo, enterAxis = K, enterClosing = std::fabs(closing);
     exit = std::min(exit, hi);
     return enter <= exit && enter <= 1 && exit >= 0;
   };
-  for (int i = 0; i < 3; ++i) {
-    const btScalar reach = a.half[i] + b.half[0] * m.ar[i][0] + b.half[1] * m.ar[i][1] + b.half[2] * m.ar[i][2];
-    if (!consider(i, m.t[i], mv[i], reach)) return false;
-  }
-  for (int j = 0; j < 3; ++j) {
-    const btScalar gap = m.t[0] * m.r[0][j] + m.t[1] * m.r[1][j] + m.t[2] * m.r[2][j];
-    const btScalar closing = mv[0] * m.r[0][j] + mv[1] * m.r[1][j] + mv[2] * m.r[2][j];
-    const btScalar reach = a.half[0] * m.ar[0][j] + a.half[1] * m.ar[1][j] + a.half[2] * m.ar[2][j] + b.half[j];
-    if (!consider(3 + j, gap, closing, reach)) return false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-    for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      if (m.r[i1][j] * m.r[i1][j] + m.r[i2][j] * m.r[i2][j] < kMinEdgeSine2) continue;
-      const btScalar gap = m.t[i2] * m.r[i1][j] - m.t[i1] * m.r[i2][j];
-      const btScalar closing = mv[i2] * m.r[i1][j] - mv[i1] * m.r[i2][j];
-      const btScalar reach = a.half[i1] * m.ar[i2][j] + a.half[i2] * m.ar[i1][j] + b.half[j1] * m.ar[i][j2] +
-                             b.half[j2] * m.ar[i][j1];
-      if (!consider(6 + 3 * i + j, gap, closing, reach)) return false;
-    }
-  }
+  const bool meet = [&]<std::size_t... K>(std::index_sequence<K...>) {
+    return (consider.template operator()<static_cast<int>(K)>() && ...);
+  }(std::make_index_sequence<15>{});
+  if (!meet) return false;
   if (enterAxis < 0) return false;
   btScalar axisLength = 1;
   if (enterAxis >= 6) {
