@@ -558,6 +558,7 @@ void PhysicsWorldImpl::MoveBody(PhysicsBody& b, const Vec3& position, const Quat
 
 Vec3 PhysicsWorldImpl::ObjectPosition(const PhysicsBody& b) const {
   const btTransform& pose = b.body->getWorldTransform();
+  if (b.offset == Vec3(0.0f)) return FromBullet(pose.getOrigin()) / kScale;  // most colliders: no rotation needed
   return FromBullet(pose.getOrigin()) / kScale - FromBullet(pose.getRotation()) * b.offset;
 }
 
