@@ -1,11 +1,12 @@
 #pragma once
-// Contacts between two boxes: the pair a heap of cubes is made of.
+// Contacts and sweeps between two boxes: the pair a heap of cubes is made of.
 //
-// Bullet's own box-box routine spends most of a tumbling heap's narrowphase on general bookkeeping. This one
-// tests the fifteen separating axes (three faces of each box, nine edge pairs) on the boxes' relative pose,
-// leaves at the first axis that separates them, and then builds the contact of the least-penetrating axis:
-// for a face, the most opposed face of the other box clipped to the reference face; for two edges, their
-// closest points. At most four points, as a contact manifold keeps.
+// The contact tests the fifteen separating axes (three faces of each box, nine edge pairs) on the boxes'
+// relative pose, trying first the axis that kept them apart last time, and then builds the contact of the
+// least-penetrating axis: for a face, the most opposed face of the other box clipped to the reference face;
+// for two edges, their closest points. At most four points, as a contact manifold keeps. The sweep uses the
+// same axes to find where a moving box first touches another, in a few hundred operations where a general
+// shape cast runs GJK again and again.
 #include <btBulletCollisionCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
