@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <type_traits>
-#include <utility>
 #include <limits>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -35,6 +35,7 @@ struct FacePoint {
 // Keeps the part of a polygon where sign * coordinate <= limit (one side of the reference face's rim).
 template <bool AlongU>
 int ClipPolygon(const FacePoint* in, int count, FacePoint* out, btScalar sign, btScalar limit) {
+  if (count == 0) return 0;
   const auto outside = [&](const FacePoint& p) { return sign * (AlongU ? p.u : p.w) - limit; };
   int n = 0;
   const FacePoint* prev = &in[count - 1];
