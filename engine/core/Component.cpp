@@ -10,6 +10,8 @@ Transform& Component::transform() const { return m_gameObject->transform(); }
 void Component::Update() { m_lacks |= 1u << Scene::kUpdate; }
 void Component::FixedUpdate() { m_lacks |= 1u << Scene::kFixedUpdate; }
 void Component::LateUpdate() { m_lacks |= 1u << Scene::kLateUpdate; }
+void Component::OnCollisionEnter(const Collision&) { m_lacksContacts |= kLacksCollisionEnter; }
+void Component::OnTriggerEnter(Collider&) { m_lacksContacts |= kLacksTriggerEnter; }
 
 bool Component::isActiveAndEnabled() const { return m_enabled && m_gameObject->activeInHierarchy(); }
 

@@ -38,9 +38,12 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
-  // Physics calls, made to the components of both objects.
-  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  // Physics calls, made to the components of both objects. As with the frame calls, the base versions
+  // record that the class has none, and physics stops offering it.
+  virtual void OnCollisionEnter(const Collision& collision);
+  virtual void OnTriggerEnter(Collider& other);
+  bool MayHearCollisions() const { return !(m_lacksContacts & kLacksCollisionEnter); }
+  bool MayHearTriggers() const { return !(m_lacksContacts & kLacksTriggerEnter); }
 
   // Runs the coroutine at once up to its first wait; it then goes on after the frame updates. It ends
   // silently when this object is destroyed or deactivated.
@@ -61,6 +64,8 @@ class Component : public Object {
   bool m_enableCalled = false;  // OnEnable delivered and OnDisable not yet
   bool m_destroyed = false;
   std::uint8_t m_lacks = 0;  // frame calls the class turned out not to have, one bit per Scene::FrameCall
+  static constexpr std::uint8_t kLacksCollisionEnter = 1, kLacksTriggerEnter = 2;
+  std::uint8_t m_lacksContacts = 0;  // physics calls it turned out not to have
   std::array<std::uint32_t, 5> m_slots{};  // where the scene's lists hold it (Scene::ListId)
 };
 

@@ -1,6 +1,7 @@
 #include "engine/physics/internal/WorldImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -41,18 +42,33 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 float DampingFromDrag(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
 
+// Calls `call` on the components of the receiver's object that may hear it, in their order. Held by Ref,
+// since a call may destroy the others; on the stack, since a heap of cubes sends thousands a second.
+template <typename Hears, typename Call>
+void SendToComponents(Collider& receiver, Hears hears, Call call) {
+  constexpr size_t kOnStack = 8;
+  std::array<Ref<Component>, kOnStack> first;
+  std::vector<Ref<Component>> rest;
+  size_t count = 0;
+  for (const auto& c : receiver.gameObject().components()) {
+    if (!hears(*c)) continue;
+    if (count < kOnStack) first[count++] = Ref<Component>(c.get());
+    else rest.emplace_back(c.get());
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (Component* c = first[i].Get()) call(*c);
+  for (auto& target : rest)
+    if (Component* c = target.Get()) call(*c);
+}
+
 void SendTriggerEnter(Collider& receiver, Collider& other) {
-  std::vector<Ref<Component>> targets;
-  for (const auto& c : receiver.gameObject().components()) targets.emplace_back(c.get());
-  for (auto& target : targets)
-    if (Component* c = target.Get()) c->OnTriggerEnter(other);
+  SendToComponents(receiver, [](const Component& c) { return c.MayHearTriggers(); },
+                   [&other](Component& c) { c.OnTriggerEnter(other); });
 }
 
 void SendCollisionEnter(Collider& receiver, const Collision& collision) {
-  std::vector<Ref<Component>> targets;
-  for (const auto& c : receiver.gameObject().components()) targets.emplace_back(c.get());
-  for (auto& target : targets)
-    if (Component* c = target.Get()) c->OnCollisionEnter(collision);
+  SendToComponents(receiver, [](const Component& c) { return c.MayHearCollisions(); },
+                   [&collision](Component& c) { c.OnCollisionEnter(collision); });
 }
 
 bool Live(const Collider* collider) { return collider && collider->isActiveAndEnabled(); }
