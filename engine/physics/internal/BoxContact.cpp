@@ -200,7 +200,8 @@ struct Relative {
   btScalar t[3];
 };
 
-Relative RelativeOf(const OrientedBox& a, const OrientedBox& b) {
+// Inlined: it is most of a separated pair's cost, and a call would copy the result out.
+[[gnu::always_inline]] inline Relative RelativeOf(const OrientedBox& a, const OrientedBox& b) {
   Relative m;
   const btVector3 d = b.center - a.center;
   for (int i = 0; i < 3; ++i) {
