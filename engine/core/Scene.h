@@ -1,8 +1,8 @@
 #pragma once
 // The scene owns every object. It runs the lifecycle calls, defers destruction to the end of the frame,
 // finds objects by name, path or component type, and keeps persistent objects across scene loads.
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>

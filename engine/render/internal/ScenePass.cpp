@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/internal/MeshData.h"
@@ -195,17 +196,27 @@ void ScenePass::Upload() {
   }
   // The stream is written straight into the store, which saves copying it once more. The store was last
   // drawn from three frames ago; its fence says when the driver is done with it (at once, in practice).
+  // Should the wait fail or run out, the mapping is left for the driver to synchronise.
+  GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
   if (GLsync& fence = m_unrolledFences[m_unrolledTurn]) {
-    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+    const GLenum waited = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+    if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED) {
+      log::Warn("render: the vertex stream's store is still in use after 1 s; mapping it synchronised");
+      access &= ~static_cast<GLbitfield>(GL_MAP_UNSYNCHRONIZED_BIT);
+    }
     glDeleteSync(fence);
     fence = nullptr;
   }
-  void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(unrolledBytes),
-                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(unrolledBytes), access);
   if (mapped) {
     WriteUnrolled(m_opaque, m_opaqueRuns, static_cast<UnrolledVertex*>(mapped));
     WriteUnrolled(m_transparent, m_transparentRuns, static_cast<UnrolledVertex*>(mapped));
     if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE) return;
+    log::Warn("render: the vertex stream's store was lost while mapped; uploading it again");
+  } else if (!m_mapFailureLogged) {
+    m_mapFailureLogged = true;
+    log::Warn("render: the driver cannot map the vertex stream's store (GL error {:#x}); uploading copies",
+              glGetError());
   }
   // No mapping, or the store was lost while mapped: upload a copy.
   m_unrolled.resize(m_unrolledVertices);

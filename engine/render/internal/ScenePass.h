@@ -101,6 +101,7 @@ class ScenePass {
   size_t m_unrolledTurn = 0;    // this frame's store
   GLuint m_unrolledBuffer = 0;
   size_t m_unrolledVertices = 0;  // in this frame's stream
+  bool m_mapFailureLogged = false;
   std::vector<Item> m_opaque;
   std::vector<Item> m_transparent;
   std::vector<Run> m_opaqueRuns;
