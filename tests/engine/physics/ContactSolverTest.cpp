@@ -17,6 +17,8 @@ struct Scene {
   float slope;     // board tilt in radians: a slope makes friction reach its limit
   int boxes;
   float friction;
+  float restitution = 0.0f;
+  bool uprightLast = false;  // the last box turns only about the vertical, as the game's collector does
 };
 
 class BulletWorld {
@@ -25,19 +27,24 @@ class BulletWorld {
     m_world.setGravity(btVector3(0, -98.1f, 0));
     m_world.getSolverInfo().m_numIterations = 8;
     m_world.getSolverInfo().m_splitImpulse = false;
+    // Unlike the defaults, so that mixing the joints' and the contacts' error reduction shows.
+    m_world.getSolverInfo().m_erp2 = 0.3f;
   }
   ~BulletWorld() {
     for (auto& body : m_bodies) m_world.removeRigidBody(body.get());
   }
 
-  void Add(const btTransform& pose, float mass, btCollisionShape& shape, float friction) {
+  btRigidBody& Add(const btTransform& pose, float mass, btCollisionShape& shape, float friction,
+                   float restitution = 0.0f) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape.calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
     info.m_startWorldTransform = pose;
     info.m_friction = friction;
+    info.m_restitution = restitution;
     m_bodies.push_back(std::make_unique<btRigidBody>(info));
     m_world.addRigidBody(m_bodies.back().get());
+    return *m_bodies.back();
   }
 
   void Build(const Scene& scene) {
@@ -50,13 +57,16 @@ class BulletWorld {
       pose.setRotation(btQuaternion(btVector3(0.3f, 1, 0.2f).normalized(), 0.37f * static_cast<float>(i)));
       pose.setOrigin(btVector3(static_cast<float>(i % 4) * 1.7f - 2.5f, 1.0f + static_cast<float>(i / 4) * 1.9f,
                                static_cast<float>((i / 2) % 2) * 0.8f));
-      Add(pose, 1, m_cube, scene.friction);
+      btRigidBody& box = Add(pose, 1, m_cube, scene.friction, scene.restitution);
+      if (scene.uprightLast && i == scene.boxes - 1) box.setAngularFactor(btVector3(0, 1, 0));
     }
   }
 
   void Steps(int n) {
     for (int i = 0; i < n; ++i) m_world.stepSimulation(0.02f, 1, 0.02f);
   }
+
+  btDiscreteDynamicsWorld& world() { return m_world; }
 
   std::vector<btTransform> Poses() const {
     std::vector<btTransform> poses;
@@ -100,9 +110,113 @@ TEST_P(ContactSolverTest, PlaysOutExactlyAsTheStockSolver) {
   EXPECT_LT(actual.Poses().back().getOrigin().y(), 1.0f + static_cast<float>((GetParam().boxes - 1) / 4) * 1.9f - 1.0f);
 }
 
+// Sets rows up for a world's current contacts, either with the stock code or with the engine's.
+class RowMaker : public engine::ContactSolver {
+ public:
+  struct Rows {
+    std::vector<btSolverConstraint> contacts, frictions;
+    std::vector<btSolverBody> bodies;
+  };
+
+  Rows Make(bool stock, btDiscreteDynamicsWorld& world) {
+    m_stock = stock;
+    // The solver empties these when it finishes a group, which this never does.
+    m_tmpSolverContactConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverContactFrictionConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverBodyPool.resizeNoInitialize(0);
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    btDispatcher& dispatcher = *world.getDispatcher();
+    solveGroupCacheFriendlySetup(&objects[0], objects.size(), dispatcher.getInternalManifoldPointer(),
+                                 dispatcher.getNumManifolds(), nullptr, 0, world.getSolverInfo(), nullptr);
+    Rows rows;
+    for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) rows.contacts.push_back(m_tmpSolverContactConstraintPool[i]);
+    for (int i = 0; i < m_tmpSolverContactFrictionConstraintPool.size(); ++i)
+      rows.frictions.push_back(m_tmpSolverContactFrictionConstraintPool[i]);
+    for (int i = 0; i < m_tmpSolverBodyPool.size(); ++i) rows.bodies.push_back(m_tmpSolverBodyPool[i]);
+    return rows;
+  }
+
+ protected:
+  void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override {
+    if (m_stock) btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+    else engine::ContactSolver::convertContacts(manifolds, count, info);
+  }
+
+ private:
+  bool m_stock = false;
+};
+
+std::string Differences(const char* name, const btVector3& want, const btVector3& got) {
+  std::string out;
+  for (int k = 0; k < 3; ++k)
+    if (!(want[k] == got[k]))
+      out += std::string(" ") + name + "[" + std::to_string(k) + "] " + std::to_string(want[k]) + " vs " + std::to_string(got[k]);
+  return out;
+}
+
+std::string Differences(const char* name, btScalar want, btScalar got) {
+  return want == got ? "" : std::string(" ") + name + " " + std::to_string(want) + " vs " + std::to_string(got);
+}
+
+std::string Differences(const btSolverConstraint& want, const btSolverConstraint& got, bool contact) {
+  std::string out = Differences("normal1", want.m_contactNormal1, got.m_contactNormal1) +
+                    Differences("normal2", want.m_contactNormal2, got.m_contactNormal2) +
+                    Differences("torque1", want.m_relpos1CrossNormal, got.m_relpos1CrossNormal) +
+                    Differences("torque2", want.m_relpos2CrossNormal, got.m_relpos2CrossNormal) +
+                    Differences("angularA", want.m_angularComponentA, got.m_angularComponentA) +
+                    Differences("angularB", want.m_angularComponentB, got.m_angularComponentB) +
+                    Differences("impulse", want.m_appliedImpulse, got.m_appliedImpulse) +
+                    Differences("push", want.m_appliedPushImpulse, got.m_appliedPushImpulse) +
+                    Differences("friction", want.m_friction, got.m_friction) +
+                    Differences("jacobian", want.m_jacDiagABInv, got.m_jacDiagABInv) +
+                    Differences("rhs", want.m_rhs, got.m_rhs) + Differences("cfm", want.m_cfm, got.m_cfm) +
+                    Differences("lower", want.m_lowerLimit, got.m_lowerLimit) +
+                    Differences("upper", want.m_upperLimit, got.m_upperLimit) +
+                    Differences("rhsPenetration", want.m_rhsPenetration, got.m_rhsPenetration);
+  if (want.m_frictionIndex != got.m_frictionIndex) out += " frictionIndex";
+  if (want.m_solverBodyIdA != got.m_solverBodyIdA || want.m_solverBodyIdB != got.m_solverBodyIdB) out += " bodies";
+  if (contact && want.m_originalContactPoint != got.m_originalContactPoint) out += " point";
+  return out;
+}
+
+// Row by row, the same rows as the stock code for the contacts of a heap in motion: the finer check of the
+// test above, which names the field that differs.
+TEST_P(ContactSolverTest, MakesTheStockRows) {
+  btSequentialImpulseConstraintSolver stock;
+  BulletWorld scene(stock);
+  scene.Build(GetParam());
+  RowMaker maker;
+  btDispatcher& dispatcher = *scene.world().getDispatcher();
+  int compared = 0;
+  for (int round = 0; round < 8; ++round) {
+    scene.Steps(10);
+    // Setting rows up updates the points' friction directions; both runs start from the same points.
+    std::vector<btPersistentManifold> saved;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) saved.push_back(*dispatcher.getManifoldByIndexInternal(i));
+    const RowMaker::Rows want = maker.Make(true, scene.world());
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) *dispatcher.getManifoldByIndexInternal(i) = saved[i];
+    const RowMaker::Rows got = maker.Make(false, scene.world());
+    ASSERT_EQ(want.contacts.size(), got.contacts.size());
+    ASSERT_EQ(want.frictions.size(), got.frictions.size());
+    for (std::size_t i = 0; i < want.contacts.size(); ++i)
+      ASSERT_EQ(Differences(want.contacts[i], got.contacts[i], true), "") << "contact row " << i;
+    for (std::size_t i = 0; i < want.frictions.size(); ++i)
+      ASSERT_EQ(Differences(want.frictions[i], got.frictions[i], false), "") << "friction row " << i;
+    ASSERT_EQ(want.bodies.size(), got.bodies.size());
+    for (std::size_t i = 0; i < want.bodies.size(); ++i)
+      ASSERT_EQ(Differences("linear", want.bodies[i].m_deltaLinearVelocity, got.bodies[i].m_deltaLinearVelocity) +
+                    Differences("angular", want.bodies[i].m_deltaAngularVelocity, got.bodies[i].m_deltaAngularVelocity),
+                "")
+          << "warm start of body " << i;
+    compared += static_cast<int>(want.contacts.size());
+  }
+  EXPECT_GT(compared, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, ContactSolverTest,
                          testing::Values(Scene{"FallingHeap", 0.0f, 24, 0.5f}, Scene{"SlidingOnASlope", 0.45f, 12, 0.3f},
-                                         Scene{"GrippingSlope", 0.3f, 12, 1.2f}),
+                                         Scene{"GrippingSlope", 0.3f, 12, 1.2f},
+                                         Scene{"BouncingUprightBox", 0.1f, 16, 0.5f, 0.6f, true}),
                          [](const testing::TestParamInfo<Scene>& p) { return p.param.name; });
 
 }  // namespace
