@@ -405,6 +405,72 @@ bool SweepBox(const OrientedBox& a, const btVector3& motion, const OrientedBox& 
   return true;
 }
 
+bool PlainContactPair(const btCollisionObject& a, const btCollisionObject& b) {
+  constexpr int kExtras = btCollisionObject::CF_HAS_CONTACT_STIFFNESS_DAMPING | btCollisionObject::CF_HAS_FRICTION_ANCHOR;
+  return !((a.getCollisionFlags() | b.getCollisionFlags()) & kExtras) && !gContactAddedCallback &&
+         !gContactStartedCallback;
+}
+
+void AddContactPoint(btPersistentManifold& manifold, const btCollisionObject& a, const btCollisionObject& b,
+                     const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
+  const btScalar breaking = manifold.getContactBreakingThreshold();
+  if (depth > breaking) return;
+  // The manifold may hold the pair the other way round; its local points are on its own bodies.
+  const bool swapped = manifold.getBody0() != &a;
+  const btVector3 pointOnA = pointOnB + normalOnB * depth;
+  btManifoldPoint point((swapped ? b : a).getWorldTransform().invXform(pointOnA),
+                        (swapped ? a : b).getWorldTransform().invXform(pointOnB), normalOnB, depth);
+  point.m_positionWorldOnA = pointOnA;
+  point.m_positionWorldOnB = pointOnB;
+  // The point this one continues, which keeps its impulses for the solver's warm start: the nearest
+  // within the breaking distance.
+  int continued = -1;
+  btScalar nearest = breaking * breaking;
+  for (int i = 0; i < manifold.getNumContacts(); ++i) {
+    const btVector3 offset = manifold.getContactPoint(i).m_localPointA - point.m_localPointA;
+    const btScalar distance = offset.dot(offset);
+    if (distance < nearest) {
+      nearest = distance;
+      continued = i;
+    }
+  }
+  point.m_combinedFriction = gCalculateCombinedFrictionCallback(&a, &b);
+  point.m_combinedRestitution = gCalculateCombinedRestitutionCallback(&a, &b);
+  point.m_combinedRollingFriction = gCalculateCombinedRollingFrictionCallback(&a, &b);
+  point.m_combinedSpinningFriction = gCalculateCombinedSpinningFrictionCallback(&a, &b);
+  btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
+  if (continued >= 0) manifold.replaceContactPoint(point, continued);
+  else manifold.addManifoldPoint(point);
+}
+
+void RefreshContactPoints(btPersistentManifold& manifold) {
+  if (manifold.getNumContacts() == 0) return;
+  const btTransform& poseA = manifold.getBody0()->getWorldTransform();
+  const btTransform& poseB = manifold.getBody1()->getWorldTransform();
+  for (int i = manifold.getNumContacts() - 1; i >= 0; --i) {
+    btManifoldPoint& point = manifold.getContactPoint(i);
+    point.m_positionWorldOnA = poseA(point.m_localPointA);
+    point.m_positionWorldOnB = poseB(point.m_localPointB);
+    point.m_distance1 = (point.m_positionWorldOnA - point.m_positionWorldOnB).dot(point.m_normalWorldOnB);
+    ++point.m_lifeTime;
+  }
+  // A point goes once the bodies have moved apart, or slid along each other, by the breaking distance.
+  const btScalar breaking = manifold.getContactBreakingThreshold();
+  for (int i = manifold.getNumContacts() - 1; i >= 0; --i) {
+    btManifoldPoint& point = manifold.getContactPoint(i);
+    if (!(point.m_distance1 <= breaking)) {
+      manifold.removeContactPoint(i);
+      continue;
+    }
+    const btVector3 slid = point.m_positionWorldOnB - (point.m_positionWorldOnA - point.m_normalWorldOnB * point.m_distance1);
+    if (slid.dot(slid) > breaking * breaking)
+      manifold.removeContactPoint(i);
+    else if (gContactProcessedCallback)
+      gContactProcessedCallback(point, const_cast<btCollisionObject*>(manifold.getBody0()),
+                                const_cast<btCollisionObject*>(manifold.getBody1()));
+  }
+}
+
 BoxBoxAlgorithm::BoxBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
                                  const btCollisionObjectWrapper* b)
     : btActivatingCollisionAlgorithm(info, a, b), m_manifold(info.m_manifold) {
@@ -428,9 +494,19 @@ void BoxBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, const 
   m_separatingAxis = CollideBoxes(OrientedBox::Of(a->getWorldTransform(), boxA->getHalfExtentsWithMargin()),
                                   OrientedBox::Of(b->getWorldTransform(), boxB->getHalfExtentsWithMargin()), contacts,
                                   m_separatingAxis);
+  const btCollisionObject& objectA = *a->getCollisionObject();
+  const btCollisionObject& objectB = *b->getCollisionObject();
+  // Boxes that are whole objects (not parts of a compound) of a plain pair take the inlined path.
+  if (&a->getWorldTransform() == &objectA.getWorldTransform() && &b->getWorldTransform() == &objectB.getWorldTransform() &&
+      PlainContactPair(objectA, objectB)) {
+    for (int k = 0; k < contacts.count; ++k)
+      AddContactPoint(*m_manifold, objectA, objectB, contacts.normalOnB, contacts.points[k].onB, contacts.points[k].depth);
+    // Points from earlier steps that have drifted apart go.
+    if (m_ownsManifold) RefreshContactPoints(*m_manifold);
+    return;
+  }
   for (int k = 0; k < contacts.count; ++k)
     result->addContactPoint(contacts.normalOnB, contacts.points[k].onB, contacts.points[k].depth);
-  // Points from earlier steps that have drifted apart go.
   if (m_ownsManifold) result->refreshContactPoints();
 }
 

@@ -46,6 +46,16 @@ struct BoxSweepHit {
 // overlap are left to CollideBoxes.
 bool SweepBox(const OrientedBox& a, const btVector3& motion, const OrientedBox& b, BoxSweepHit& hit);
 
+// A pair's persistent manifold kept as the library's btManifoldResult::addContactPoint and
+// btPersistentManifold::refreshContactPoints keep it, with the same arithmetic, but inlined and without a
+// full contact point built and copied for every point: a heap of cubes adds two thousand points a step.
+// Only for pairs where PlainContactPair holds; the others need what the library adds (contact stiffness,
+// friction anchors, contact callbacks).
+bool PlainContactPair(const btCollisionObject& a, const btCollisionObject& b);
+void AddContactPoint(btPersistentManifold& manifold, const btCollisionObject& a, const btCollisionObject& b,
+                     const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth);
+void RefreshContactPoints(btPersistentManifold& manifold);
+
 // The dispatcher's algorithm for box-box pairs: CollideBoxes into the pair's persistent manifold.
 class BoxBoxAlgorithm : public btActivatingCollisionAlgorithm {
  public:

@@ -48,30 +48,6 @@ inline void ApplyRow(btSolverBody& body, const btVector3& normal, const btVector
 
 // Adds `delta` to the row's accumulated impulse, held within its limits, and leaves in `delta` the change
 // actually made.
-#if defined(__SSE2__)
-// A select instead of a branch: in a tumbling heap whether a row hits its limit is a coin toss, and a
-// mispredicted branch stalls the chain of rows that share a body.
-inline __m128 Select(__m128 mask, __m128 yes, __m128 no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
-
-template <bool kUpperLimit>
-inline void Clamp(const btSolverConstraint& c, btScalar& delta) {
-  const __m128 applied = _mm_set_ss(c.m_appliedImpulse);
-  const __m128 lower = _mm_set_ss(c.m_lowerLimit);
-  __m128 change = _mm_set_ss(delta);
-  const __m128 sum = _mm_add_ss(applied, change);
-  const __m128 below = _mm_cmplt_ss(sum, lower);
-  __m128 result = Select(below, lower, sum);
-  change = Select(below, _mm_sub_ss(lower, applied), change);
-  if constexpr (kUpperLimit) {
-    const __m128 upper = _mm_set_ss(c.m_upperLimit);
-    const __m128 above = _mm_andnot_ps(below, _mm_cmpgt_ss(sum, upper));
-    result = Select(above, upper, result);
-    change = Select(above, _mm_sub_ss(upper, applied), change);
-  }
-  c.m_appliedImpulse = _mm_cvtss_f32(result);
-  delta = _mm_cvtss_f32(change);
-}
-#else
 template <bool kUpperLimit>
 inline void Clamp(const btSolverConstraint& c, btScalar& delta) {
   const btScalar sum = btScalar(c.m_appliedImpulse) + delta;
@@ -85,7 +61,6 @@ inline void Clamp(const btSolverConstraint& c, btScalar& delta) {
     c.m_appliedImpulse = sum;
   }
 }
-#endif
 
 // One row of the projected Gauss-Seidel iteration: the impulse change that cancels the row's velocity error,
 // clamped so the accumulated impulse stays within [lower, upper], applied to both bodies. Returns the change

@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -257,5 +258,109 @@ TEST(BoxContactTest, SweepStopsWhereTheBoxesFirstMeet) {
   }
   EXPECT_GT(hits, 100);
 }
+
+}  // namespace
+
+namespace {
+
+std::string PointDifferences(const btManifoldPoint& want, const btManifoldPoint& got) {
+  std::string out;
+  const auto vec = [&out](const char* name, const btVector3& w, const btVector3& g) {
+    for (int k = 0; k < 3; ++k)
+      if (!(w[k] == g[k])) out += std::string(" ") + name + "[" + std::to_string(k) + "]";
+  };
+  const auto num = [&out](const char* name, double w, double g) {
+    if (!(w == g)) out += std::string(" ") + name;
+  };
+  vec("localA", want.m_localPointA, got.m_localPointA);
+  vec("localB", want.m_localPointB, got.m_localPointB);
+  vec("worldA", want.m_positionWorldOnA, got.m_positionWorldOnA);
+  vec("worldB", want.m_positionWorldOnB, got.m_positionWorldOnB);
+  vec("normal", want.m_normalWorldOnB, got.m_normalWorldOnB);
+  vec("lateral1", want.m_lateralFrictionDir1, got.m_lateralFrictionDir1);
+  vec("lateral2", want.m_lateralFrictionDir2, got.m_lateralFrictionDir2);
+  num("distance", want.m_distance1, got.m_distance1);
+  num("friction", want.m_combinedFriction, got.m_combinedFriction);
+  num("restitution", want.m_combinedRestitution, got.m_combinedRestitution);
+  num("rolling", want.m_combinedRollingFriction, got.m_combinedRollingFriction);
+  num("spinning", want.m_combinedSpinningFriction, got.m_combinedSpinningFriction);
+  num("impulse", want.m_appliedImpulse, got.m_appliedImpulse);
+  num("lateralImpulse", want.m_appliedImpulseLateral1, got.m_appliedImpulseLateral1);
+  num("lifeTime", want.m_lifeTime, got.m_lifeTime);
+  num("flags", want.m_contactPointFlags, got.m_contactPointFlags);
+  num("parts", want.m_partId0 + 7 * want.m_index0, got.m_partId0 + 7 * got.m_index0);
+  return out;
+}
+
+struct ManifoldCase {
+  std::string name;
+  bool swapped;  // the manifold holds the pair the other way round
+};
+
+class ManifoldTest : public ::testing::TestWithParam<ManifoldCase> {};
+
+// A cube wandering over another, turning as it goes, its contacts fed to the library's manifold result and
+// to the engine's inlined one: both manifolds must hold the same points to the bit, step after step, while
+// points are added, continued (keeping the impulses the solver left on them), replaced when full and
+// dropped as the cubes slide or part.
+TEST_P(ManifoldTest, KeepsThePointsAsTheLibraryDoes) {
+  btBoxShape shape(btVector3(kCube, kCube, kCube));
+  btCollisionObject a, b;
+  a.setCollisionShape(&shape);
+  b.setCollisionShape(&shape);
+  a.setFriction(0.4f);
+  b.setFriction(0.8f);
+  a.setRestitution(0.1f);
+  btPersistentManifold stock(GetParam().swapped ? &b : &a, GetParam().swapped ? &a : &b, 0, 0.2f, 0.2f);
+  btPersistentManifold mine = stock;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int added = 0, maxPoints = 0, dropped = 0;
+  float x = 0.3f, z = 0.0f, yaw = 20.0f;
+  btTransform pose;
+  for (int step = 0; step < 200; ++step) {
+    x = std::clamp(x + unit(random) * 0.06f, -1.2f, 1.2f);
+    z = std::clamp(z + unit(random) * 0.06f, -1.2f, 1.2f);
+    yaw += unit(random) * 4.0f;
+    // Resting on b, a little into it, tilted now and then onto an edge; lifted off for a few steps in fifty.
+    const float lift = step % 50 >= 40 && step % 50 < 45 ? 0.3f : 0.0f;
+    pose = Pose({x, 2 * kCube - 0.006f + unit(random) * 0.004f + lift, z},
+                Turn({0, 1, 0}, yaw) * Turn({unit(random), 0, unit(random)}, step % 7 == 0 ? 6.0f : 0.5f));
+    a.setWorldTransform(pose);
+    BoxContacts contacts;
+    CollideBoxes(CubeAt(pose), CubeAt(b.getWorldTransform()), contacts);
+
+    btCollisionObjectWrapper wrapA(nullptr, &shape, &a, a.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wrapB(nullptr, &shape, &b, b.getWorldTransform(), -1, -1);
+    btManifoldResult result(&wrapA, &wrapB);
+    result.setPersistentManifold(&stock);
+    const int before = mine.getNumContacts();
+    for (int k = 0; k < contacts.count; ++k) {
+      result.addContactPoint(contacts.normalOnB, contacts.points[k].onB, contacts.points[k].depth);
+      engine::AddContactPoint(mine, a, b, contacts.normalOnB, contacts.points[k].onB, contacts.points[k].depth);
+    }
+    result.refreshContactPoints();
+    engine::RefreshContactPoints(mine);
+    added += contacts.count;
+    maxPoints = std::max(maxPoints, mine.getNumContacts());
+    if (mine.getNumContacts() < before) ++dropped;
+
+    ASSERT_EQ(stock.getNumContacts(), mine.getNumContacts()) << "step " << step;
+    for (int i = 0; i < stock.getNumContacts(); ++i) {
+      ASSERT_EQ(PointDifferences(stock.getContactPoint(i), mine.getContactPoint(i)), "") << "step " << step << " point " << i;
+      // What the solver leaves on a point, which a continued point must keep.
+      const float impulse = static_cast<float>(step * 4 + i);
+      stock.getContactPoint(i).m_appliedImpulse = mine.getContactPoint(i).m_appliedImpulse = impulse;
+      stock.getContactPoint(i).m_appliedImpulseLateral1 = mine.getContactPoint(i).m_appliedImpulseLateral1 = -impulse;
+    }
+  }
+  EXPECT_GT(added, 300);
+  EXPECT_EQ(maxPoints, 4);
+  EXPECT_GT(dropped, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ManifoldTest,
+                         ::testing::Values(ManifoldCase{"AsThePair", false}, ManifoldCase{"Swapped", true}),
+                         [](const ::testing::TestParamInfo<ManifoldCase>& p) { return p.param.name; });
 
 }  // namespace
