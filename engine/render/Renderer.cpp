@@ -121,7 +121,7 @@ void Renderer::Render(int width, int height) {
 }
 
 void Renderer::Present(int windowWidth, int windowHeight) {
-  const Gpu& gpu = *m_gpu;
+  Gpu& gpu = *m_gpu;
   if (!gpu.hasFrame) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -129,6 +129,7 @@ void Renderer::Present(int windowWidth, int windowHeight) {
   glBlitFramebuffer(0, 0, gpu.width, gpu.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                     sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gpu.scene.FenceStream();
 }
 
 bool Renderer::Screenshot(const std::filesystem::path& file) const {

@@ -185,6 +185,7 @@ void ScenePass::Upload() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_upload.data());
 
   if (m_unrolledVertices == 0) return;
+  FenceStream();  // the last frame's, if nobody marked its end
   m_unrolledTurn = m_frame++ % m_unrolledBuffers.size();
   m_unrolledBuffer = m_unrolledBuffers[m_unrolledTurn];
   glBindBuffer(GL_ARRAY_BUFFER, m_unrolledBuffer);
@@ -328,7 +329,7 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
   glDepthMask(GL_FALSE);
   stats.drawCalls += DrawRuns(m_transparent, m_transparentRuns, 1.0f / 255.0f, textures);
 
-  if (m_unrolledVertices > 0) m_unrolledFences[m_unrolledTurn] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (m_unrolledVertices > 0) m_streamUnfenced = true;
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -336,6 +337,12 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   stats.meshInstances += static_cast<int>(m_opaque.size() + m_transparent.size());
+}
+
+void ScenePass::FenceStream() {
+  if (!m_streamUnfenced) return;
+  m_unrolledFences[m_unrolledTurn] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  m_streamUnfenced = false;
 }
 
 }  // namespace engine::render

@@ -34,6 +34,10 @@ class ScenePass {
   bool Init();
   void Draw(const Scene& scene, const Camera& camera, const Lighting& lighting, TextureCache& textures,
             FrameStats& stats);
+  // Marks where the driver is done with this frame's vertex stream; called once the frame is complete
+  // (drawn and copied to the window). A fence makes a software driver rasterise what it has so far, so one
+  // in the middle of the frame would split its drawing in two. Should no call come, the next Draw sets it.
+  void FenceStream();
 
  private:
   // Kept small: a software rasteriser fetches it once per vertex.
@@ -96,7 +100,8 @@ class ScenePass {
   // so frames take turns over three stores, each written again once its frame is long done.
   std::array<GLuint, 3> m_unrolledBuffers{};
   std::array<size_t, 3> m_unrolledCapacities{};
-  std::array<GLsync, 3> m_unrolledFences{};  // set after the draws from each store
+  std::array<GLsync, 3> m_unrolledFences{};  // set once the frame that drew from each store is complete
+  bool m_streamUnfenced = false;              // this frame's store was drawn from and has no fence yet
   size_t m_frame = 0;
   size_t m_unrolledTurn = 0;    // this frame's store
   GLuint m_unrolledBuffer = 0;
