@@ -21,6 +21,7 @@ void Component::SetEnabled(bool enabled) {
   if (!m_awoken || !m_gameObject->activeInHierarchy()) return;
   if (enabled && !m_enableCalled) {
     m_enableCalled = true;
+    m_gameObject->m_scene->EnableDelivered(*this);
     OnEnable();
   } else if (!enabled && m_enableCalled) {
     m_enableCalled = false;

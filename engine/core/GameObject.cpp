@@ -32,6 +32,7 @@ void GameObject::PropagateActive(bool nowActive, bool origin) {
       if (!c->m_awoken) m_scene->RequestAwake(c);
       else if (c->m_enabled && !c->m_enableCalled) {
         c->m_enableCalled = true;
+        m_scene->EnableDelivered(*c);
         c->OnEnable();
       }
     } else if (c->m_enableCalled) {

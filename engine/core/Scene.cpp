@@ -65,6 +65,7 @@ void Scene::RequestAwake(Component* c) {
   c->Awake();
   if (!c->m_destroyed && c->m_enabled && !c->m_enableCalled && c->m_gameObject->activeInHierarchy()) {
     c->m_enableCalled = true;
+    EnableDelivered(*c);
     c->OnEnable();
   }
 }
@@ -81,7 +82,14 @@ void Scene::ForEachLiveComponent(Fn&& fn) {
   }
 }
 
+void Scene::EnableDelivered(const Component& component) {
+  if (!component.m_started) m_startsPending = true;
+}
+
 void Scene::RunStarts() {
+  if (!m_startsPending) return;
+  // Cleared first: a component enabled during the pass behind the walk is started next time.
+  m_startsPending = false;
   // Creation order; a Start may create components, which join this pass.
   std::vector<Component*>& unstarted = m_lists[kUnstartedList].items;
   for (size_t i = 0; i < unstarted.size(); ++i) {

@@ -104,6 +104,8 @@ class Scene {
   void RunFrameCall(FrameCall call);
   void Forget(Component* component);
   void RunStarts();
+  // Called as a component's OnEnable is delivered: one not yet started is due a Start.
+  void EnableDelivered(const Component& component);
   void RequestAwake(Component* component);
   void CloseBuildScope();
   void DestroyNow(GameObject* object);
@@ -120,6 +122,9 @@ class Scene {
   std::vector<RunningCoroutine> m_coroutines;
   CoroutineId m_lastCoroutineId = 0;
   int m_buildDepth = 0;
+  // Whether a component has been enabled without starting since the last Start pass. Pooled and hidden
+  // objects sit in the unstarted list for good; a frame with nothing newly enabled need not walk it.
+  bool m_startsPending = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,31 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"S.Awake", "S.OnEnable"}));
   go->SetActive(false);
   EXPECT_EQ(g_calls.back(), "S.OnDisable");
+}
+
+// A pooled object waits inactive, or a component disabled, through frames in which nothing starts; once
+// brought back it starts in the next frame, whichever way it came back.
+TEST_F(LifecycleTest, ComponentBroughtBackAfterQuietFramesStartsNextFrame) {
+  enum class Way { ActivateObject, ActivateParent, EnableComponent, AwakeOnActivation };
+  for (Way way : {Way::ActivateObject, Way::ActivateParent, Way::EnableComponent, Way::AwakeOnActivation}) {
+    g_calls.clear();
+    auto* parent = scene.CreateObject("Pool");
+    auto* go = scene.CreateObject("Pooled", &parent->transform());
+    Recorder* recorder = nullptr;
+    if (way == Way::AwakeOnActivation) go->SetActive(false);
+    recorder = go->AddComponent<Recorder>("P");
+    if (way == Way::ActivateObject) go->SetActive(false);
+    if (way == Way::ActivateParent) parent->SetActive(false);
+    if (way == Way::EnableComponent) recorder->SetEnabled(false);
+    for (int i = 0; i < 5; ++i) app.Frame();
+    g_calls.clear();
+    if (way == Way::ActivateObject || way == Way::AwakeOnActivation) go->SetActive(true);
+    if (way == Way::ActivateParent) parent->SetActive(true);
+    if (way == Way::EnableComponent) recorder->SetEnabled(true);
+    app.Frame();
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "P.Start"), g_calls.end()) << static_cast<int>(way);
+    scene.DestroyImmediate(parent);
+  }
 }
 
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildren) {
