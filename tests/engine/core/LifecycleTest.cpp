@@ -127,9 +127,8 @@ TEST_F(LifecycleTest, ComponentBroughtBackAfterQuietFramesStartsNextFrame) {
     g_calls.clear();
     auto* parent = scene.CreateObject("Pool");
     auto* go = scene.CreateObject("Pooled", &parent->transform());
-    Recorder* recorder = nullptr;
     if (way == Way::AwakeOnActivation) go->SetActive(false);
-    recorder = go->AddComponent<Recorder>("P");
+    Recorder* recorder = go->AddComponent<Recorder>("P");
     if (way == Way::ActivateObject) go->SetActive(false);
     if (way == Way::ActivateParent) parent->SetActive(false);
     if (way == Way::EnableComponent) recorder->SetEnabled(false);
