@@ -19,6 +19,8 @@ struct Scene {
   float friction;
   float restitution = 0.0f;
   bool uprightLast = false;  // the last box turns only about the vertical, as the game's collector does
+  bool kinematicFirst = false;  // the first box is moved by hand: it pushes and cannot be pushed
+  bool jointed = false;         // two boxes are pinned together, which the engine leaves to the library
 };
 
 class BulletWorld {
@@ -31,6 +33,7 @@ class BulletWorld {
     m_world.getSolverInfo().m_erp2 = 0.3f;
   }
   ~BulletWorld() {
+    if (m_joint) m_world.removeConstraint(m_joint.get());
     for (auto& body : m_bodies) m_world.removeRigidBody(body.get());
   }
 
@@ -59,11 +62,29 @@ class BulletWorld {
                                static_cast<float>((i / 2) % 2) * 0.8f));
       btRigidBody& box = Add(pose, 1, m_cube, scene.friction, scene.restitution);
       if (scene.uprightLast && i == scene.boxes - 1) box.setAngularFactor(btVector3(0, 1, 0));
+      if (scene.kinematicFirst && i == 0) {
+        box.setMassProps(0, btVector3(0, 0, 0));
+        box.setCollisionFlags(box.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        box.setActivationState(DISABLE_DEACTIVATION);
+        m_kinematic = &box;
+      }
+    }
+    if (scene.jointed && m_bodies.size() > 2) {
+      m_joint = std::make_unique<btPoint2PointConstraint>(*m_bodies[1], *m_bodies[2], btVector3(0.9f, 0.9f, 0.9f),
+                                                          btVector3(-0.9f, -0.9f, -0.9f));
+      m_world.addConstraint(m_joint.get());
     }
   }
 
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) m_world.stepSimulation(0.02f, 1, 0.02f);
+    for (int i = 0; i < n; ++i) {
+      if (m_kinematic) {  // sweeps sideways through the heap
+        btTransform pose = m_kinematic->getWorldTransform();
+        pose.setOrigin(pose.getOrigin() + btVector3(0.08f, 0, 0));
+        m_kinematic->setWorldTransform(pose);
+      }
+      m_world.stepSimulation(0.02f, 1, 0.02f);
+    }
   }
 
   btDiscreteDynamicsWorld& world() { return m_world; }
@@ -82,6 +103,8 @@ class BulletWorld {
   btBoxShape m_board{btVector3(20, 1, 20)};
   btBoxShape m_cube{btVector3(0.9f, 0.9f, 0.9f)};
   std::vector<std::unique_ptr<btRigidBody>> m_bodies;
+  btRigidBody* m_kinematic = nullptr;
+  std::unique_ptr<btPoint2PointConstraint> m_joint;
 };
 
 bool SameBits(const btTransform& a, const btTransform& b) {
@@ -216,7 +239,9 @@ TEST_P(ContactSolverTest, MakesTheStockRows) {
 INSTANTIATE_TEST_SUITE_P(Scenes, ContactSolverTest,
                          testing::Values(Scene{"FallingHeap", 0.0f, 24, 0.5f}, Scene{"SlidingOnASlope", 0.45f, 12, 0.3f},
                                          Scene{"GrippingSlope", 0.3f, 12, 1.2f},
-                                         Scene{"BouncingUprightBox", 0.1f, 16, 0.5f, 0.6f, true}),
+                                         Scene{"BouncingUprightBox", 0.1f, 16, 0.5f, 0.6f, true},
+                                         Scene{"PushedByAKinematicBox", 0.0f, 16, 0.5f, 0.0f, false, true},
+                                         Scene{"PinnedPair", 0.0f, 12, 0.5f, 0.0f, false, false, true}),
                          [](const testing::TestParamInfo<Scene>& p) { return p.param.name; });
 
 }  // namespace
