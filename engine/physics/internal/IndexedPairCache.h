@@ -1,7 +1,7 @@
 #pragma once
 // Bullet's hashed pair cache, plus each proxy's list of partners. Taking a body out of the world then
 // visits only that body's pairs instead of every pair in the world, and what may rest on a body is found
-// without a tree query: pooling a level's cubes and grooves in and out stays cheap however many bodies touch.
+// without a broadphase query: pooling a level's cubes and grooves in and out stays cheap however many bodies touch.
 // The lists live with the proxies' owners (the world says where), so keeping them costs no lookup; their
 // order follows the order pairs were made in, which a run repeats exactly.
 #include <btBulletCollisionCommon.h>
@@ -19,7 +19,7 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
   explicit IndexedPairCache(ListOf listOf) : m_listOf(listOf) {}
 
   btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
-    // The broadphase offers every overlap of a moved proxy each step; only a grown pair count means a new one.
+    // A pair already held returns the one held: only a grown pair count means a new one.
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
     if (pair && getNumOverlappingPairs() != before) {

@@ -86,7 +86,6 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
   m_world.setGravity(ToBullet(m_gravity * kScale));
   // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
   m_world.setForceUpdateAllAabbs(false);
-  m_broadphase.m_deferedcollide = true;
   m_world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
   // The split-impulse pass costs a fifth of a step in a heap of cubes; without it a cube pushed out of a
   // neighbour pops a little harder, which the per-body freezing below settles.
@@ -232,9 +231,9 @@ void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatche
       if (frozen.world->Disturbs(a->frozen ? *b : *a)) frozen.world->Wake(frozen);
     }
   }
-  // The broadphase keeps a pair while its padded bounds overlap, so in a heap two pairs in three are bodies
-  // already apart. Their own bounds (grown by the contact distance) tell that far cheaper than the
-  // narrowphase; the pair's contact cache goes with it, as it would once the pair is dropped.
+  // The broadphase keeps a pair while the bodies' bounds grown by its margin overlap, so in a heap many pairs
+  // are bodies already apart. Their own bounds (grown by the contact distance) tell that far cheaper than
+  // the narrowphase; the pair's contact cache goes with it, as it would once the pair is dropped.
   if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
                             pair.m_pProxy1->m_aabbMax)) {
     if (pair.m_algorithm) {
@@ -249,7 +248,7 @@ void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatche
 
 // Wakes the sleeping and frozen bodies around a body that is about to leave its place: some may rest on it.
 // Whatever rests on it touches it, so it is among the body's broadphase pairs once the broadphase has run
-// since the body (re)joined it; until then the tree is asked.
+// since the body (re)joined it; until then the grid is asked.
 void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
   if (b.isTrigger) return;  // nothing rests on a trigger
   const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();

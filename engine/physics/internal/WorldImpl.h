@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/GridBroadphase.h"
 #include "engine/physics/internal/IndexedPairCache.h"
 #include "engine/physics/internal/PairMap.h"
 
@@ -160,7 +161,9 @@ class PhysicsWorldImpl {
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher{&m_configuration};
   IndexedPairCache m_pairCache{&PartnersOfProxy};
-  btDbvtBroadphase m_broadphase{&m_pairCache};
+  // Cells a little over a cube's grown bounds at ten times its 0.18; a tumbling cube is refiled every few
+  // steps.
+  GridBroadphase m_broadphase{m_pairCache, 3.5f, 0.5f};
   ContactSolver m_solver;
   btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
   PairFilter m_filter;
