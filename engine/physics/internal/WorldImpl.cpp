@@ -220,6 +220,19 @@ bool PhysicsWorldImpl::Disturbs(const PhysicsBody& other) const {
 // Runs for every pair in the broadphase before its contacts are computed, so a frozen body hit by a moving one
 // takes part in the same step.
 void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  // The broadphase keeps a pair while the bodies' bounds grown by its margin overlap, so in a heap many pairs
+  // are bodies already apart. Their own bounds (grown by the contact distance) tell that far cheaper than
+  // the narrowphase, and before the bodies themselves are read; the pair's contact cache goes with it, as it
+  // would once the pair is dropped. Bodies that far apart do not touch, so neither wakes the other.
+  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                            pair.m_pProxy1->m_aabbMax)) {
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
   const auto* objectA = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* objectB = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   // A frozen body is asleep: only a pair of one awake and one sleeping body can need a wake-up.
@@ -230,18 +243,6 @@ void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatche
       PhysicsBody& frozen = a->frozen ? *a : *b;
       if (frozen.world->Disturbs(a->frozen ? *b : *a)) frozen.world->Wake(frozen);
     }
-  }
-  // The broadphase keeps a pair while the bodies' bounds grown by its margin overlap, so in a heap many pairs
-  // are bodies already apart. Their own bounds (grown by the contact distance) tell that far cheaper than
-  // the narrowphase; the pair's contact cache goes with it, as it would once the pair is dropped.
-  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
-                            pair.m_pProxy1->m_aabbMax)) {
-    if (pair.m_algorithm) {
-      pair.m_algorithm->~btCollisionAlgorithm();
-      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-      pair.m_algorithm = nullptr;
-    }
-    return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
