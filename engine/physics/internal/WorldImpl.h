@@ -74,6 +74,22 @@ inline PartnerList& PartnersOfProxy(const btBroadphaseProxy* proxy) {
   return static_cast<PhysicsBody*>(object->getUserPointer())->partners;
 }
 
+// Bullet's world, less the unconstrained pose it predicts for every body before collision detection. Only its
+// own continuous detection reads that pose, which this world does not use (bodies sweep themselves), and the
+// step's integration sets the pose anew; the prediction was two percent of a tumbling step.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+    }
+  }
+};
+
 class PhysicsWorldImpl {
  public:
   explicit PhysicsWorldImpl(const PhysicsSettings& settings);
@@ -165,7 +181,7 @@ class PhysicsWorldImpl {
   // steps.
   GridBroadphase m_broadphase{m_pairCache, 3.5f, 0.5f};
   ContactSolver m_solver;
-  btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+  DynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
   PairFilter m_filter;
   std::uint32_t m_collides[32];  // bit b of row a: layers a and b meet
   bool m_matrixDirty = false;
