@@ -76,7 +76,7 @@ inline PartnerList& PartnersOfProxy(const btBroadphaseProxy* proxy) {
 
 // Bullet's world, less the unconstrained pose it predicts for every body before collision detection. Only its
 // own continuous detection reads that pose, which this world does not use (bodies sweep themselves), and the
-// step's integration sets the pose anew; the prediction was two percent of a tumbling step.
+// step's integration sets the pose anew; the prediction was about one percent of a tumbling step.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
