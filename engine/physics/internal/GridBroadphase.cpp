@@ -59,12 +59,12 @@ bool GridBroadphase::IsLarge(const Cells& cells) {
   return count > kLargeCells;
 }
 
-GridBroadphase::Cell* GridBroadphase::FindCell(int x, int y, int z) const {
+GridBroadphase::Cell* GridBroadphase::FindCell(int x, int y, int z) {
   if (m_keys.empty()) return nullptr;
   const std::uint64_t key = Key(x, y, z);
   const std::size_t mask = m_keys.size() - 1;
   for (std::size_t slot = Home(key, mask);; slot = (slot + 1) & mask) {
-    if (m_keys[slot] == key) return const_cast<Cell*>(&m_cells[static_cast<std::size_t>(m_slotCells[slot])]);
+    if (m_keys[slot] == key) return &m_cells[static_cast<std::size_t>(m_slotCells[slot])];
     if (m_keys[slot] == kNoKey) return nullptr;
   }
 }

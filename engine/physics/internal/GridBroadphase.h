@@ -66,13 +66,13 @@ class GridBroadphase : public btBroadphaseInterface {
   Cells CellsOf(const btVector3& aabbMin, const btVector3& aabbMax) const;
   static bool IsLarge(const Cells& cells);
   Cell& CellAt(int x, int y, int z);
-  Cell* FindCell(int x, int y, int z) const;
+  Cell* FindCell(int x, int y, int z);
   void File(Proxy& proxy);
   void Unfile(Proxy& proxy);
   void MarkMoved(Proxy& proxy);
   void Fatten(Proxy& proxy);
-  // Calls `visit` once for every other live proxy whose cells or list `proxy`'s bounds might meet, skipping
-  // those whose stamp is already the current one.
+  // Calls `visit` once for every live proxy filed in a cell the box covers or in the list of large ones
+  // (every live proxy if `everything`), skipping those that already carry the current stamp.
   template <class Visit>
   void ForEachCandidate(const btVector3& aabbMin, const btVector3& aabbMax, bool everything, Visit&& visit);
   void Refresh(Proxy& proxy, btDispatcher* dispatcher);
