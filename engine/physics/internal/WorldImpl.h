@@ -177,8 +177,8 @@ class PhysicsWorldImpl {
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher{&m_configuration};
   IndexedPairCache m_pairCache{&PartnersOfProxy};
-  // Cells a little over a cube's grown bounds at ten times its 0.18; a tumbling cube is refiled every few
-  // steps.
+  // Cells a little over the grown bounds of a cube lying flat (1.8 units at this scale, plus the margin on
+  // each side); with that margin a tumbling cube is refiled every few steps.
   GridBroadphase m_broadphase{m_pairCache, 3.5f, 0.5f};
   ContactSolver m_solver;
   DynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
