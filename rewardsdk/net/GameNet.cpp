@@ -1,11 +1,11 @@
 #include "rewardsdk/net/GameNet.h"
 
 #include "engine/log/Log.h"
-#include "rewardsdk/net/AESUtil.h"
+#include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/net/DeviceUtil.h"
 #include "rewardsdk/net/ZTConfig.h"
 #include "rewardsdk/net/ZTEmbeddedBackend.h"
-#include "rewardsdk/net/records/GameServerResponse.h"
+#include "rewardsdk/wire/records/GameServerResponse.h"
 
 namespace {
 

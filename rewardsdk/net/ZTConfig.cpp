@@ -5,7 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
-#include "rewardsdk/net/WireJson.h"
+#include "rewardsdk/wire/WireJson.h"
 #include "rewardsdk/net/ZTEmbeddedBackend.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "backend/RewardBackend.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebClient.h"
-#include "rewardsdk/net/SecureRandom.h"
+#include "rewardsdk/wire/SecureRandom.h"
 #include "rewardsdk/net/ZTConfig.h"
 
 namespace {
