@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rewardsdk/net/SecureRandom.h"
-#include "rewardsdk/net/WireQuery.h"
-#include "rewardsdk/net/records/AccountResponse.h"
-#include "rewardsdk/net/records/LoginRequestModel.h"
-#include "rewardsdk/net/records/LoginResponse.h"
-#include "rewardsdk/net/records/WithdrawHistoryResponseModel.h"
-#include "rewardsdk/net/records/WithdrawLimitResponseModel.h"
-#include "rewardsdk/net/records/WithdrawRequestModel.h"
-#include "rewardsdk/net/records/WithdrawResponseModel.h"
+#include "rewardsdk/wire/SecureRandom.h"
+#include "rewardsdk/wire/WireQuery.h"
+#include "rewardsdk/wire/records/AccountResponse.h"
+#include "rewardsdk/wire/records/LoginRequestModel.h"
+#include "rewardsdk/wire/records/LoginResponse.h"
+#include "rewardsdk/wire/records/WithdrawHistoryResponseModel.h"
+#include "rewardsdk/wire/records/WithdrawLimitResponseModel.h"
+#include "rewardsdk/wire/records/WithdrawRequestModel.h"
+#include "rewardsdk/wire/records/WithdrawResponseModel.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
-#include "rewardsdk/net/records/WithdrawRequestModel.h"
+#include "rewardsdk/wire/records/WithdrawRequestModel.h"
 
 class AccountService {
  public:

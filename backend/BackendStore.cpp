@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "rewardsdk/net/Hex.h"
-#include "rewardsdk/net/SecureRandom.h"
+#include "rewardsdk/wire/Hex.h"
+#include "rewardsdk/wire/SecureRandom.h"
 
 namespace {
 

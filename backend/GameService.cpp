@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "rewardsdk/net/SecureRandom.h"
-#include "rewardsdk/net/records/GameServerResponse.h"
+#include "rewardsdk/wire/SecureRandom.h"
+#include "rewardsdk/wire/records/GameServerResponse.h"
 
 namespace {
 

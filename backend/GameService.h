@@ -11,8 +11,8 @@
 #include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
-#include "rewardsdk/net/records/GameData.h"
-#include "rewardsdk/net/records/GameServerRequest.h"
+#include "rewardsdk/wire/records/GameData.h"
+#include "rewardsdk/wire/records/GameServerRequest.h"
 
 class GameService {
  public:

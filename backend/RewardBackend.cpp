@@ -6,7 +6,7 @@
 #include "backend/BackendStore.h"
 #include "backend/GameService.h"
 #include "backend/StrategyService.h"
-#include "rewardsdk/net/DESUtil.h"
+#include "rewardsdk/wire/DESUtil.h"
 
 RewardBackend::RewardBackend(BackendConfig config, std::filesystem::path database, BackendClock clock, BackendLog log)
     : m_config(std::move(config)), m_database(std::move(database)), m_clock(std::move(clock)), m_log(std::move(log)) {}

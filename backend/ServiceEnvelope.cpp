@@ -1,8 +1,8 @@
 #include "backend/ServiceEnvelope.h"
 
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/StringCategory.h"
-#include "rewardsdk/net/records/BaseResponse.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/StringCategory.h"
+#include "rewardsdk/wire/records/BaseResponse.h"
 
 std::optional<std::string> ServiceEnvelope::OpenRecord(const httplib::Request& req, httplib::Response& res) const {
   std::optional<std::string> ciphertext;

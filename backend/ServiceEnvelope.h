@@ -12,7 +12,7 @@
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
-#include "rewardsdk/net/WireJson.h"
+#include "rewardsdk/wire/WireJson.h"
 
 class ServiceEnvelope {
  public:

@@ -4,8 +4,8 @@
 
 #include "backend/RewardBackend.h"
 #include "engine/prefs/Prefs.h"
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/StringCategory.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/StringCategory.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
 // The game's own clients against the reference backend, over real HTTP on loopback.

@@ -4,11 +4,11 @@
 #include <regex>
 
 #include "engine/prefs/Prefs.h"
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/DESUtil.h"
-#include "rewardsdk/net/WireJson.h"
-#include "rewardsdk/net/records/StrategyListData.h"
-#include "rewardsdk/net/records/StrategyResponse.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/DESUtil.h"
+#include "rewardsdk/wire/WireJson.h"
+#include "rewardsdk/wire/records/StrategyListData.h"
+#include "rewardsdk/wire/records/StrategyResponse.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
 namespace {

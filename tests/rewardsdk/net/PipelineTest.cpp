@@ -7,9 +7,9 @@
 
 #include <thread>
 
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/StringCategory.h"
-#include "rewardsdk/net/records/LoginResponse.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/StringCategory.h"
+#include "rewardsdk/wire/records/LoginResponse.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
 namespace {
