@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/EmbeddedBackend.h"
 #include "app/ScriptRunner.h"
 #include "app/SessionReport.h"
 #include "app/StepClock.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
   engine::App app(config);
+  // The reward SDK's "embedded" base URLs name the reference backend in this process.
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
   engine::Camera::SetScreenSize(720, 1280);
 
   std::unique_ptr<engine::Window> window;
