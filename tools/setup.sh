@@ -7,7 +7,7 @@ PACKAGES=(
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpcre2-dev libtweeny-dev libglm-dev libimgui-dev libstb-dev
   libcli11-dev libspdlog-dev libsqlite3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-wqy-microhei imagemagick
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-wqy-microhei imagemagick
   openssl ca-certificates python3
 )
 
