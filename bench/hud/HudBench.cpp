@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedBackend.h"
 #include "bench/common/ColdStart.h"
 #include "app/WindowPhases.h"
 #include "app/scene/GameScene.h"
@@ -83,6 +84,7 @@ bool StartGame(Game& game, bool largestLevel) {
   config.assetDir = MOSAIC_ASSET_DIR;
   game.app = std::make_unique<engine::App>(config);
   engine::App& app = *game.app;
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
   if (largestLevel) DataManager::SetLevel(LargestLevel());
   app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*game.window));
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedBackend.h"
 #include "app/scene/GameScene.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSubsystem.h"
@@ -69,6 +70,7 @@ class HudFixture : public ::testing::Test {
     config.assetDir = MOSAIC_ASSET_DIR;
     config.dataDir = dataDir;
     app = std::make_unique<engine::App>(config);
+    app->AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(*app));
     if (before) before();
     engine::Camera::SetScreenSize(720, 1280);
     app->AddSubsystem(std::make_unique<engine::InputSubsystem>());
