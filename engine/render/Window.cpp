@@ -127,10 +127,17 @@ void Window::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT: {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: m_minimised = true; break;
+        // A touch held while the app goes to the background never comes up: it is cancelled instead.
+        case SDL_WINDOWEVENT_MINIMIZED:
+          m_minimised = true;
+          Input::CancelPointers();
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: m_minimised = false; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: m_focusLost = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          m_focusLost = true;
+          Input::CancelPointers();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: m_focusLost = false; break;
         case SDL_WINDOWEVENT_CLOSE:
           if (app) app->Quit();
