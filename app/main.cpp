@@ -50,6 +50,7 @@ struct Options {
   std::string script;
   bool listObjects = false;
   std::string channel;
+  bool gles = false;
 };
 
 int UsageError(const std::string& message) {
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
+  cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_option("--channel", options.channel,
                  "Install channel the desktop attribution reports (default: the setting, or an organic install)");
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
+    windowConfig.openGlEs = options.gles;
     // Scripts and screenshots see the screen the layout is authored for, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty();
     window = engine::Window::Create(windowConfig);
