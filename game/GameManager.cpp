@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/prefs/PrefsBatch.h"
 #include "game/CoinManager.h"
 #include "game/ConfigManager.h"
 #include "game/Constants.h"
@@ -102,6 +103,8 @@ void GameManager::LevelPassed() {
   ZTBoxView::Triggered(nullptr);
   UIManager::Instance()->LevelPassed();
   currentLevel += 1;
+  // The next level and its coins are stored together: a crash in between must not keep one of them.
+  engine::PrefsBatch batch;
   DataManager::SetLevel(currentLevel);
   AudioManager::Instance()->PlayOneShot(AudioClips::WIN());
   CoinManager::Instance()->AddCoin(Constants::LEVEL_PASSED_COIN, false, false);
