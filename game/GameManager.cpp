@@ -36,7 +36,7 @@ void GameManager::ApplyStrategyValue(std::string_view json) {
   if (sound)
     for (const auto& [name, member] : value.items()) sound = sound && member.is_number_integer();
   if (!sound) {
-    engine::log::Error("insstrategy value is not a JSON object of integers: {}", json);
+    engine::log::Error("insstrategy value is not a JSON object of integers: {}", engine::log::Excerpt(json));
     return;
   }
   StrageData next = strageData;
