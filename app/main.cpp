@@ -21,6 +21,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/platform/InstallAttribution.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
@@ -55,6 +56,8 @@ struct Options {
   bool listObjects = false;
   int level = 0;  // 0: the stored level
   std::string windowSize;
+  std::string channel;
+  bool gles = false;
 };
 
 // "WxH", both sides 16 to 8192 pixels.
@@ -90,9 +93,12 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
+  cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
   cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
+  cli.add_option("--channel", options.channel,
+                 "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
   try {
@@ -146,6 +152,7 @@ int main(int argc, char** argv) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
     if (screenSize) std::tie(windowConfig.width, windowConfig.height) = *screenSize;
+    windowConfig.openGlEs = options.gles;
     // Scripts, screenshots and a size asked for see that screen, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty() && !screenSize;
     window = engine::Window::Create(windowConfig);

@@ -41,12 +41,14 @@ NEEDS=(
   "libgl-dev|lib|GL"
   "libegl-dev|lib|EGL"
   "libopengl-dev|lib|OpenGL"
+  "libgles-dev|pc|glesv2"
   "libgl1-mesa-dri|file|/usr/lib/*/dri/swrast_dri.so"
   "xvfb|bin|Xvfb"
   "xauth|bin|xauth"
   "fonts-dejavu-core|file|/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "fonts-wqy-microhei|file|/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
   "imagemagick|bin|convert"
+  "imagemagick|bin|compare"
 )
 
 present() {

@@ -19,6 +19,7 @@
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 #include "game/templates/CubeTemplates.h"
+#include "rewardsdk/services/DUZUR.h"
 #include "ui/SkinManager.h"
 
 namespace mosaic {
@@ -61,6 +62,8 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   scene.CreateObject("SkinManager")->AddComponent<SkinManager>();
   scene.CreateObject("CoinManager")->AddComponent<CoinManager>();
+  // The reward SDK's root hears the login, which GameManager starts.
+  scene.CreateObject("DUZUR")->AddComponent<DUZUR>();
 
   auto* cameraObject = scene.CreateObject("Main Camera");
   cameraObject->SetTag("MainCamera");

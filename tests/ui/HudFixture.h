@@ -83,12 +83,13 @@ class HudFixture : public ::testing::Test {
     WaitForStrategy();
   }
 
-  // The strategy values come from the embedded reward backend a few milliseconds after the start; tests
-  // that set them wait for them first, so the answer cannot overwrite theirs mid-test.
+  // The strategy values come from the embedded reward backend a few milliseconds after the start (its
+  // "insstrategy" has begin 2); every test waits for them, so a late answer cannot overwrite what the test
+  // set. An answer that never comes fails the test: what follows would run on the wrong values.
   void WaitForStrategy() {
     if (!Net::strategy) return;  // the reward SDK starts once a process: later apps ask nothing
     const StrageData defaults{1, 1, 100};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto same = [&](const StrageData& s) {
       return s.begin == defaults.begin && s.interval == defaults.interval && s.rate == defaults.rate;
     };
@@ -96,6 +97,7 @@ class HudFixture : public ::testing::Test {
       app->Frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (same(game().strageData)) ADD_FAILURE() << "the strategy answer of the embedded backend did not arrive";
   }
 
   UIManager& hud() { return *UIManager::Instance(); }

@@ -37,6 +37,30 @@ inline bool RunFramesUntil(engine::App& app, const std::function<bool()>& done, 
   return true;
 }
 
+// What a server handler hands to the test: handlers run on the server's threads, the test reads on its
+// own, so the value is written and read under one lock.
+template <class T>
+class Handoff {
+ public:
+  void Set(T value) {
+    const std::lock_guard lock(m_mutex);
+    m_value = std::move(value);
+  }
+  T Get() const {
+    const std::lock_guard lock(m_mutex);
+    return m_value;
+  }
+  template <class Change>
+  void Update(Change&& change) {
+    const std::lock_guard lock(m_mutex);
+    change(m_value);
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  T m_value{};
+};
+
 // A scripted server on 127.0.0.1 and a free port. Register handlers on server() before Start().
 class LoopbackServer {
  public:
@@ -82,6 +106,23 @@ class LoopbackServer {
   std::condition_variable m_released;
   bool m_isReleased = false;
 };
+
+// Hostile answers. Each stops as soon as the client has gone.
+// Chunk after chunk of `piece`, without end.
+inline void AnswerWithoutEnd(httplib::Response& res, std::string piece) {
+  res.set_chunked_content_provider("text/plain", [piece = std::move(piece)](size_t, httplib::DataSink& sink) {
+    return sink.write(piece.data(), piece.size());
+  });
+}
+// `text`, declared at its full length, one byte every `interval`.
+inline void AnswerByDrips(httplib::Response& res, std::string text, std::chrono::milliseconds interval) {
+  const size_t length = text.size();
+  res.set_content_provider(length, "text/plain",
+                           [text = std::move(text), interval](size_t offset, size_t, httplib::DataSink& sink) {
+                             std::this_thread::sleep_for(interval);
+                             return sink.write(text.data() + offset, 1);
+                           });
+}
 
 inline engine::WebRequest GetRequest(std::string url) {
   engine::WebRequest request;
