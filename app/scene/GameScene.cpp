@@ -18,6 +18,7 @@
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 #include "game/templates/CubeTemplates.h"
+#include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/SkinManager.h"
 
 namespace mosaic {
@@ -48,6 +49,7 @@ engine::GameObject* StaticBox(engine::Scene& scene, const char* name, engine::Tr
 void RegisterTemplates() {
   RegisterPhysicsLayers();
   RegisterCubeTemplates();
+  rewardsdk::RegisterZTTemplates();
 }
 
 BoardLayout DefaultBoardLayout() { return BoardLayout{}; }
@@ -149,6 +151,7 @@ void BuildGameScene(engine::Scene& scene) {
   game->planeMeshRenderer = plane->GetComponent<engine::MeshRenderer>();
 
   BuildHud(scene);
+  rewardsdk::BuildZTCanvas(scene);
 }
 
 }  // namespace mosaic

@@ -11,6 +11,7 @@
 #include "rewardsdk/net/QualityReportDelegate.h"
 #include "rewardsdk/net/StrategyNet.h"
 #include "rewardsdk/net/VornNet.h"
+#include "rewardsdk/services/Ad.h"
 #include "rewardsdk/wire/records/DeviceInfo.h"
 
 // Receives the clients' quality reports and lets them go.
@@ -33,7 +34,7 @@ class Net : public engine::Component, public VornNetDelegate, public GameNetDele
   static void InitDeviceInfo();
 
   DeviceInfo GetDeviceInfo() override { return deviceInfo; }
-  int GetVideoCacheNum() override { return 0; }
+  int GetVideoCacheNum() override { return Ad::RewardVideo::getRewardedCount(); }
   int GetInsCacheNum() override { return 0; }
   int GetNativeCacheNum() override { return 0; }
   void HandleAds(const std::optional<GameServerAds>&, const std::string&) override {}
