@@ -23,6 +23,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSubsystem.h"
+#include "rewardsdk/ui/WithdrawPanel.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ struct Options {
   std::string script;
   bool listObjects = false;
   bool gles = false;
+  std::string backendConfig;
+  std::string payoutAccount;
 };
 
 int UsageError(const std::string& message) {
@@ -75,6 +78,12 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
+  cli.add_option("--backend-config", options.backendConfig,
+                 "Settings of the embedded reward backend (envelopes, withdrawal options, delays; see backend/README.md)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--payout-account", options.payoutAccount,
+                 "The bot cashes out to this PayPal address once the balance covers the smallest option")
+      ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
@@ -91,6 +100,15 @@ int main(int argc, char** argv) {
   const std::map<std::string, Level> levels = {
       {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
   engine::log::SetLevel(levels.at(options.logLevel));
+
+  if (!options.payoutAccount.empty() && !WithdrawPanel::IsEmail(options.payoutAccount))
+    return UsageError("--payout-account must be an e-mail address");
+  std::optional<BackendConfig> backendSettings;
+  if (!options.backendConfig.empty()) {
+    std::string error;
+    backendSettings = BackendConfig::Load(options.backendConfig, error);
+    if (!backendSettings) return UsageError("--backend-config " + options.backendConfig + ": " + error);
+  }
 
   std::optional<mosaic::Script> script;
   if (!options.script.empty()) {
@@ -115,7 +133,7 @@ int main(int argc, char** argv) {
   config.assetDir = options.assetDir;
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
-  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
   engine::Camera::SetScreenSize(720, 1280);
 
   std::unique_ptr<engine::Window> window;
@@ -186,7 +204,7 @@ int main(int argc, char** argv) {
     hooks.report = printReport;
     exitCode = mosaic::ScriptRunner(app, hooks).Run(*script);
   } else if (options.autoplay) {
-    mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes);
+    mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes, options.payoutAccount);
     extra = result.report;
     if (!result.allPassed) exitCode = 1;
   } else if (options.frames > 0) {

@@ -208,8 +208,6 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   GameObject& box = Picture(scene, "WaitBox", &panel, kCentre, {0, -20}, {400, 520}, "Envelope")->gameObject();
   view.waitBox = &box;
   Label(scene, "Cash", &box, kCentre, {0, 140}, {360, 90}, "CASH", 64, kGoldText);
-  Label(scene, "Hint", &box, kCentre, {0, -190}, {360, 50}, "Tap the clasp to open", 26, {1, 0.84f, 0.78f, 1},
-        engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
   view.bigBox = engine::Resources::LoadTexture(Sprite("Clasp"));
   view.bigADBox = engine::Resources::LoadTexture(Sprite("ClaspVideo"));
   GameObject* open = Pressable(scene, "WaitOpenBtn", &panel, kCentre, {0, -30}, {176, 176}, Sprite("Clasp"));
@@ -218,6 +216,8 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   GameObject& tips = ui::Rect(scene, "WaitTips", &panel, kCentre, {0, -318}, {540, 56}).gameObject();
   view.waitTips = &tips;
   view.waitTipsText = ui::AddText(tips, "", 26, kWhite, engine::FontStyle::Normal);
+  view.waitTipsText->SetResizeTextForBestFit(true);
+  view.waitTipsText->SetBestFitRange(18, 26);
   view.waitCloseBtn = CloseButton(scene, "WaitCloseBtn", &panel, {196, 236});
 }
 
@@ -231,8 +231,10 @@ void BuildOpenPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   Label(scene, "BalanceLabel", &art, kCentre, {0, -100}, {320, 40}, "Balance", 26, {1, 0.86f, 0.82f, 1},
         engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
   view.accountText = Amount(scene, "AccountText", &art, kCentre, {0, -148}, {320, 64}, 56, kWhite);
-  view.openTipsText = Label(scene, "OpenTipsText", &art, kCentre, {0, -208}, {360, 40}, "", 24, kGoldText,
+  view.openTipsText = Label(scene, "OpenTipsText", &art, kCentre, {0, -208}, {370, 40}, "", 24, kGoldText,
                             engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+  view.openTipsText->SetResizeTextForBestFit(true);
+  view.openTipsText->SetBestFitRange(16, 24);
   view.withdrawBtn = GoldButton(scene, "WithdrawBtn", &panel, kCentre, {0, -330}, {330, 104}, "CASH OUT");
   view.openCloseBtn = CloseButton(scene, "OpenCloseBtn", &panel, {196, 236});
 }
@@ -248,6 +250,8 @@ void BuildAccountPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   view.accountPanelAccountText = Amount(scene, "AccountPanelAccountText", &panel, kCentre, {0, -72}, {440, 100}, 84, kRed);
   view.accountTipsText = Label(scene, "AccountTipsText", &panel, kCentre, {0, -146}, {440, 40}, "", 26, kGrey,
                                engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+  view.accountTipsText->SetResizeTextForBestFit(true);
+  view.accountTipsText->SetBestFitRange(18, 26);
   view.accountWithdrawBtn = GoldButton(scene, "AccountWithdrawBtn", &panel, kCentre, {0, -238}, {330, 104}, "CASH OUT");
   view.accountCloseBtn = CloseButton(scene, "AccountCloseBtn", &panel, {222, 292});
 }
