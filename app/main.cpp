@@ -18,6 +18,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/platform/InstallAttribution.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Window.h"
@@ -49,6 +50,7 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
+  std::string channel;
   bool gles = false;
   std::string backendConfig;
   std::string payoutAccount;
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
       ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_option("--channel", options.channel,
+                 "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
   try {

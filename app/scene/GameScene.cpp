@@ -18,6 +18,7 @@
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 #include "game/templates/CubeTemplates.h"
+#include "rewardsdk/services/DUZUR.h"
 #include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/SkinManager.h"
 
@@ -64,6 +65,8 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   scene.CreateObject("SkinManager")->AddComponent<SkinManager>();
   scene.CreateObject("CoinManager")->AddComponent<CoinManager>();
+  // The reward SDK's root hears the login, which GameManager starts.
+  scene.CreateObject("DUZUR")->AddComponent<DUZUR>();
 
   auto* cameraObject = scene.CreateObject("Main Camera");
   cameraObject->SetTag("MainCamera");

@@ -227,17 +227,18 @@ bool AdMediation::ValidateIntegration() {
 
 bool AdMediation::Init(std::string_view appKey) {
   State& s = state();
-  if (s.initialized) return true;
   if (appKey.empty()) {
     log::Error("ad mediation: no app key, ads stay off");
     return false;
   }
+  // A later app of the same process gets the delivery hooked in too.
+  if (App* app = App::Current(); app && !app->GetSubsystem<AdMediationPump>())
+    app->AddSubsystem(std::make_unique<AdMediationPump>());
+  if (s.initialized) return true;
   if (!s.settings) {
     auto json = Resources::LoadJson("AdMediation");
     SetSettings(json ? AdMediationSettings::FromJson(*json) : AdMediationSettings{});
   }
-  if (App* app = App::Current(); app && !app->GetSubsystem<AdMediationPump>())
-    app->AddSubsystem(std::make_unique<AdMediationPump>());
   s.initialized = true;
   const AdMediationSettings& settings = Current();
   log::Info("ad mediation: initialised (fill rate {}, load delay {} s, ad length {} s)", settings.fillRate,

@@ -116,7 +116,28 @@ bool PrefsStore::LoadAll() {
   return true;
 }
 
+void PrefsStore::BeginBatch() {
+  if (m_batchDepth++ > 0 || !m_db) return;
+  m_batchOpen = Exec(m_db, "BEGIN IMMEDIATE");
+}
+
+void PrefsStore::CommitBatch() {
+  if (m_batchDepth == 0 || --m_batchDepth > 0 || !m_batchOpen) return;
+  m_batchOpen = false;
+  if (!Exec(m_db, "COMMIT")) {
+    log::Error("prefs: a batch of writes to {} was not stored", m_file.string());
+    Exec(m_db, "ROLLBACK");
+  }
+}
+
 void PrefsStore::CloseDatabase() {
+  // A batch never committed is not half stored either.
+  if (m_batchOpen) {
+    log::Error("prefs: {} closed inside a batch; the batch's writes are dropped", m_file.string());
+    Exec(m_db, "ROLLBACK");
+  }
+  m_batchOpen = false;
+  m_batchDepth = 0;
   sqlite3_finalize(m_upsert);
   m_upsert = nullptr;
   if (m_db) sqlite3_close_v2(m_db);

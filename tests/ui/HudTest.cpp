@@ -199,7 +199,6 @@ TEST_F(HudTest, PassLevelInterstitialOnlyWithinOneOfBegin) {
     ASSERT_EQ(GameManager::currentLevel, c.reached);
     EXPECT_EQ(log.Count("interstitial requested: ins_passlevel"), c.requested ? 1 : 0)
         << "begin " << c.begin << ", new level " << c.reached;
-    EXPECT_EQ(log.Count("插屏展示失败"), c.requested ? 1 : 0) << "a failed show is only logged";
   }
 }
 

@@ -3,9 +3,9 @@
 test settings of the embedded backend (tests/app/small-backend.json: 0.25 dollars a box, a box at every
 level, a one-time 0.50 cash-out, withdrawals settled five seconds after they are asked).
 
-Level 1 is played by dragging and its box opened; level 2's box is closed unopened, waits on the floating
-button and is opened from there; then the balance of 0.50 is cashed out to PayPal and the history shows the
-withdrawal under review, then settled. The drags come from make_play_script.py. Regenerate after changing
+Level 1 is played by dragging and its box opened; level 2 is played by the autoplay bot's drags and its box
+closed unopened: it waits on the floating button and is opened from there; then the balance of 0.50 is cashed out to PayPal and the history shows the
+withdrawal under review, then settled. The drags of level 1 come from make_play_script.py. Regenerate after changing
 the board, the camera, the pictures of levels 1 and 2, or the reward screens' object names:
 
     python3 tools/e2e/make_money_script.py
@@ -31,6 +31,8 @@ VIDEO_WAIT = 6  # a rewarded video plays five seconds, and closes itself in a ru
 
 
 def play_level(picture, number):
+    """Drags that pass the level when played from its start as built: a blind sequence, so only for the
+    first level, whose start does not depend on what came before."""
     spill = [play.screen_point(0.0, 2.5), play.screen_point(0.0, -2.9)]
     return [
         f"# Level {number} by dragging: through the tower, then the cubes pushed towards each groove.",
@@ -49,11 +51,12 @@ def main():
         "# The money path by taps and drags. Written by tools/e2e/make_money_script.py; run with",
         "# --backend-config tests/app/small-backend.json from a fresh data folder. Screenshots land in the",
         "# working folder: box.png, opened.png, wallet.png, form.png, history.png, history_settled.png.",
+        "# The reward SDK is set up once the embedded backend has answered: its floating button shows.",
+        f"wait-for {SMALL} active true",
         "expect Canvas/MainUI active true",
         *play_level("heart.png", 1),
         "# The box of a new player comes with the first pass.",
-        "wait 0.6",
-        f"expect {DIALOGS}/WaitPanel/WaitOpenBtn active true",
+        f"wait-for {DIALOGS}/WaitPanel/WaitOpenBtn active true",
         f"expect {SMALL}/SmallOpenPanel/SmallAccountText text $0.00",
         "screenshot box.png",
         f"click {DIALOGS}/WaitPanel/WaitOpenBtn",
@@ -69,9 +72,12 @@ def main():
         "click Canvas/LevelPassedUI/BtnNext",
         "wait 2.5",
         "expect Canvas/MainUI active true",
-        *play_level("sword.png", 2),
+        "# Level 2 by the autoplay bot's drags.",
+        "play-level",
+        "expect Canvas/LevelPassedUI active true",
+        "expect-pref Level 3",
         "# This one is closed unopened: it waits on the floating button.",
-        "wait 0.6",
+        f"wait-for {DIALOGS}/WaitPanel/WaitCloseBtn active true",
         f"click {DIALOGS}/WaitPanel/WaitCloseBtn",
         "wait 0.6",
         f"expect {BOX}/RedPanel active false",
@@ -100,13 +106,15 @@ def main():
         f"type {FORM}/Card/ConfirmInputField a@b.co",
         "screenshot form.png",
         f"click {FORM}/WithdrawBtn",
-        "wait 0.3",
+        "# The form slides away once the backend has taken the withdrawal.",
+        "wait-for ZTCanvas/ZTWithdrawView/WithdrawPanel active false",
         f"expect {TOAST} text Successfully,Please wait 7 working days.",
         f"expect {WALLET}/BalanceCard/AmountText text $0.00",
         f"expect {WALLET}/Options/WithdrawItem/AmountText text $ 1",
         f"expect {SMALL}/SmallOpenPanel/SmallAccountText text $0.00",
         "wait 2",
         f"click {WALLET}/BalanceCard/HistoryBtn",
+        f"wait-for {HISTORY}/List/HistoryItem active true",
         "wait 0.5",
         f"expect {HISTORY}/List/HistoryItem/TitleText text Cash out",
         f"expect {HISTORY}/List/HistoryItem/AmountText text + $0.5",
@@ -116,6 +124,7 @@ def main():
         f"click {HISTORY}/Header/BackBtn",
         "wait 4",
         f"click {WALLET}/BalanceCard/HistoryBtn",
+        f"wait-for {HISTORY}/List/HistoryItem active true",
         "wait 0.5",
         f"expect {HISTORY}/TotalCard/AmountText text $0.5",
         "screenshot history_settled.png",

@@ -1,6 +1,6 @@
 #pragma once
 // The game's real scene in a headless app with the embedded reward backend on settings of the test's own,
-// logged in and with the reward box set up, as a reward user's start-up leaves it. Frames are 1/60 s of
+// logged in and with the reward box set up, as the SDK's start-up leaves it for a reward user. Frames are 1/60 s of
 // simulated time, which the backend's clock follows too.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -97,24 +97,8 @@ class BoxFixture : public ::testing::Test {
     mosaic::RegisterTemplates();
     app->scene().Load([](engine::Scene& scene) { mosaic::BuildGameScene(scene); });
     app->Frame();
-    ASSERT_TRUE(WaitFor([] { return Net::isInitialized; })) << "no login";
-    if (!ZTBoxView::Instance()) SetUpBox();
+    // The SDK's start-up logs in, reads the balances and options and, for a reward user, sets up the box.
     ASSERT_TRUE(WaitFor([] { return ZTBoxView::Instance() && ZTBoxView::Instance()->gateTimer(); })) << "no box data";
-  }
-
-  // What the SDK's start-up does for a reward user once logged in.
-  void SetUpBox() {
-    for (const BalanceInfo& balance : ZTGlobalData::userInfo->balanceInfos) {
-      if (balance.assetType == 8) ZTGlobalData::moneyAmount = balance.amount;
-      if (balance.assetType == 0) ZTGlobalData::coinAmount = balance.amount;
-    }
-    bool listed = false;
-    Net::vorn->FetchWithdrawList(8, [&](bool success, const std::optional<std::vector<WithdrawData>>& options) {
-      listed = true;
-      if (success && options) ZTGlobalData::withdrawDatas = *options;
-    });
-    ASSERT_TRUE(WaitFor([&] { return listed; }));
-    ZTBoxView::Init();
   }
 
   // Runs frames until `done` (real time: the backend answers from its own thread); false after 5 s.

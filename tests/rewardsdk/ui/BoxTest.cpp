@@ -2,6 +2,7 @@
 
 #include "BoxFixture.h"
 #include "engine/ui/Image.h"
+#include "rewardsdk/services/Ad.h"
 #include "rewardsdk/ui/ZTArchiveManager.h"
 #include "rewardsdk/ui/ZTWithdrawView.h"
 
@@ -126,46 +127,54 @@ TEST_F(BoxFixture, TheFloatingButtonOpensTheWalletSummaryAndItsWithdrawButtonThe
   EXPECT_FALSE(Active(box().redPanel));
 }
 
-TEST_F(BoxFixture, ABoxThatAsksForAVideoOpensOnceTheVideoHasPaid) {
+// The backend asks for a video only once the device has one loaded: a box offered before the first video
+// had loaded opens at once, and the one after it asks.
+class VideoBoxTest : public BoxFixture {
+ protected:
+  void OfferABoxWithAVideo() {
+    Seconds(1.5f);
+    if (!box().videoRequired()) {
+      PassLevel();
+      OpenBox();
+      Click(box().openCloseBtn);
+    }
+    ASSERT_TRUE(box().videoRequired()) << "the backend asks for a video once one is loaded";
+    PassLevel();
+    Seconds(0.6f);
+    ASSERT_TRUE(Offered());
+    balanceBefore = ZTGlobalData::moneyAmount;
+  }
+  float balanceBefore = 0.0f;
+};
+
+TEST_F(VideoBoxTest, ABoxThatAsksForAVideoOpensOnceTheVideoHasPaid) {
   StartGame(Settings(0, 0, true));
-  EXPECT_FALSE(box().videoRequired()) << "no video is loaded yet when the first box is offered";
-  Seconds(1.0f);
-  PassLevel();
-  OpenBox();
-  Click(box().openCloseBtn);
-  ASSERT_TRUE(box().videoRequired()) << "the backend asks for a video once one is loaded";
-  PassLevel();
-  Seconds(0.6f);
+  OfferABoxWithAVideo();
   auto* clasp = box().waitOpenBtn->GetComponent<engine::Image>();
   EXPECT_EQ(clasp->sprite(), box().bigADBox);
+  const long long statsBefore = Query("SELECT COUNT(*) FROM ad_stats WHERE video = 1");
   Click(box().waitOpenBtn);
   EXPECT_TRUE(engine::AdMediation::IsShowingAd());
   EXPECT_FALSE(ZTArchiveManager::WaitRed());
-  EXPECT_FLOAT_EQ(ZTGlobalData::moneyAmount, 0.25f) << "nothing before the video has paid";
+  EXPECT_FLOAT_EQ(ZTGlobalData::moneyAmount, balanceBefore) << "nothing before the video has paid";
   Seconds(2.5f);
   Settle();
-  EXPECT_FLOAT_EQ(ZTGlobalData::moneyAmount, 0.5f);
+  EXPECT_FLOAT_EQ(ZTGlobalData::moneyAmount, balanceBefore + 0.25f);
   EXPECT_TRUE(Active(box().openPanel));
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM ad_stats WHERE video = 1"), 1) << "the watched video is reported";
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM ad_stats WHERE video = 1"), statsBefore + 1) << "the watched video is reported";
 }
 
-TEST_F(BoxFixture, AVideoThatFailsLeavesTheBoxUpAndClosingItMakesItPending) {
+TEST_F(VideoBoxTest, AVideoThatFailsLeavesTheBoxUpAndClosingItMakesItPending) {
   StartGame(Settings(0, 0, true), 1.0f);
-  Seconds(1.0f);
-  PassLevel();
-  OpenBox();
-  Click(box().openCloseBtn);
-  ASSERT_TRUE(box().videoRequired());
+  OfferABoxWithAVideo();
   // Another placement plays the one loaded video; the next needs a second to load.
   Ad::RewardVideo::Show("reward_gem");
   Seconds(1.1f);
   ASSERT_FALSE(Ad::RewardVideo::HasRewardedVideo());
-  PassLevel();
-  Seconds(0.6f);
   Click(box().waitOpenBtn);
   EXPECT_EQ(Toast(), "Video Loading Failed,Please retry later.");
   EXPECT_TRUE(Offered()) << "the closed box stays for another try";
-  EXPECT_FLOAT_EQ(ZTGlobalData::moneyAmount, 0.25f);
+  EXPECT_FLOAT_EQ(ZTGlobalData::moneyAmount, balanceBefore);
   Click(box().waitCloseBtn);
   EXPECT_TRUE(ZTArchiveManager::WaitRed());
 }
