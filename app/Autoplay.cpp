@@ -26,7 +26,6 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
   AutoplayResult result;
   MoneyBot money(app, payoutAccount);
   auto* bot = app.scene().CreateObject("AutoplayBot")->AddComponent<AutoplayBot>();
-  bot->layout = DefaultBoardLayout();
   std::vector<double> builds;
   nlohmann::json played = nlohmann::json::array();
   app.Frame();  // first updates: the stored level is built

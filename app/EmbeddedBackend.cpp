@@ -18,6 +18,7 @@
 
 #include "backend/RewardBackend.h"
 #include "engine/core/Time.h"
+#include "engine/files/PrivateFiles.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebClient.h"
 #include "rewardsdk/net/ZTConfig.h"
@@ -87,7 +88,7 @@ SharedKeys KeysOf(const std::filesystem::path& dataDir) {
     return GenerateKeys();
   }
   SharedKeys keys = GenerateKeys();
-  std::filesystem::create_directories(dataDir, ec);
+  engine::PrivateFiles::CreateFolder(dataDir);
   if (!WriteKeys(file, keys))
     engine::log::Error("{} cannot be written; the embedded backend's keys last for this run only", file.string());
   return keys;
@@ -156,8 +157,10 @@ EmbeddedBackend::Server::Server(const ZTConfig& config, BackendConfig backendCon
     std::lock_guard lock(queue->mutex);
     queue->lines.emplace_back(level, std::move(line));
   });
-  m_backend = std::make_unique<RewardBackend>(std::move(backendConfig),
-                                              dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile,
+  // Payout addresses and push tokens: the database is its owner's only.
+  const std::filesystem::path database = dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile;
+  if (!database.empty()) engine::PrivateFiles::Prepare(database);
+  m_backend = std::make_unique<RewardBackend>(std::move(backendConfig), database,
                                               m_simulated ? BackendClock([now = m_now] { return now->load(); })
                                                           : BackendClock(SystemMilliseconds),
                                               std::move(log));

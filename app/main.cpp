@@ -3,7 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <tuple>
 #include <filesystem>
 #include <iostream>
 
@@ -21,10 +24,12 @@
 #include "engine/platform/InstallAttribution.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSubsystem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
+#include "game/DataManager.h"
 
 namespace {
 
@@ -50,11 +55,22 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
+  int level = 0;  // 0: the stored level
+  std::string windowSize;
   std::string channel;
   bool gles = false;
   std::string backendConfig;
   std::string payoutAccount;
 };
+
+// "WxH", both sides 16 to 8192 pixels.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+  if (width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
+  return std::pair{width, height};
+}
 
 int UsageError(const std::string& message) {
   std::cerr << "mosaic: " << message << "\nRun with --help for the options.\n";
@@ -88,6 +104,8 @@ int main(int argc, char** argv) {
       ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
+  cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
   cli.add_option("--channel", options.channel,
                  "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
@@ -112,6 +130,11 @@ int main(int argc, char** argv) {
     std::string error;
     backendSettings = BackendConfig::Load(options.backendConfig, error);
     if (!backendSettings) return UsageError("--backend-config " + options.backendConfig + ": " + error);
+  }
+  std::optional<std::pair<int, int>> screenSize;
+  if (!options.windowSize.empty()) {
+    screenSize = ParseWindowSize(options.windowSize);
+    if (!screenSize) return UsageError("--window " + options.windowSize + ": expected WxH, e.g. 390x844, 16 to 8192 each");
   }
 
   std::optional<mosaic::Script> script;
@@ -138,15 +161,17 @@ int main(int argc, char** argv) {
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
   app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
-  engine::Camera::SetScreenSize(720, 1280);
+  if (options.level > 0) DataManager::SetLevel(options.level);
+  engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
   std::unique_ptr<engine::Window> window;
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
+    if (screenSize) std::tie(windowConfig.width, windowConfig.height) = *screenSize;
     windowConfig.openGlEs = options.gles;
-    // Scripts and screenshots see the screen the layout is authored for, whatever the desktop.
-    windowConfig.fitToDesktop = !script && options.screenshot.empty();
+    // Scripts, screenshots and a size asked for see that screen, whatever the desktop.
+    windowConfig.fitToDesktop = !script && options.screenshot.empty() && !screenSize;
     window = engine::Window::Create(windowConfig);
     if (!window && wantsScreenshots) {
       std::cerr << "mosaic: no window could be opened for the screenshots\n";
@@ -199,9 +224,11 @@ int main(int argc, char** argv) {
   if (script) {
     mosaic::ScriptRunner::Hooks hooks;
     hooks.screenshot = [&](const std::filesystem::path& file) {
-      if (!window || !draw) return false;
-      draw->DrawNextFrame();
-      app.Frame();
+      if (!window) return false;
+      // The frame as it stands, drawn once more: taking a picture must not move the game on.
+      engine::OverlayDrawList().Clear();
+      engine::UiSubsystem::BuildDrawList(engine::OverlayDrawList());
+      window->EndFrame();
       if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
       return window->renderer().Screenshot(file);
     };

@@ -33,11 +33,11 @@ VIDEO_WAIT = 6  # a rewarded video plays five seconds, and closes itself in a ru
 def play_level(picture, number):
     """Drags that pass the level when played from its start as built: a blind sequence, so only for the
     first level, whose start does not depend on what came before."""
-    spill = [play.screen_point(0.0, 2.5), play.screen_point(0.0, -2.9)]
+    spill = [play.point(0.0, 1.6), play.point(0.0, -3.0)]
     return [
         f"# Level {number} by dragging: through the tower, then the cubes pushed towards each groove.",
-        f"drag Player {spill[0][0]} {spill[0][1]} {play.DRAG_SECONDS}",
-        f"drag Player {spill[1][0]} {spill[1][1]} {play.DRAG_SECONDS}",
+        f"drag Player world {spill[0]} {play.DRAG_SECONDS}",
+        f"drag Player world {spill[1]} {play.DRAG_SECONDS}",
         "wait 1",
         *play.pushes(play.opaque_cells(PICTURES / picture)),
         "wait 1",

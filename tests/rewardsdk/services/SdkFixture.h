@@ -88,7 +88,7 @@ inline void ResetSdkState() {
 }
 
 class SdkFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     dataDir = std::filesystem::temp_directory_path() /
               ("mosaic-sdk-" + std::to_string(::getpid()) + "-" +
