@@ -14,6 +14,7 @@
 #include "app/StepClock.h"
 #include "app/WindowPhases.h"
 #include "app/scene/GameScene.h"
+#include "app/scene/SdkDemoScene.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/input/Input.h"
@@ -50,6 +51,7 @@ struct Options {
   std::string script;
   bool listObjects = false;
   std::string channel;
+  bool sdkDemo = false;
   bool gles = false;
 };
 
@@ -79,6 +81,9 @@ int main(int argc, char** argv) {
       ->excludes(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_flag("--sdk-demo", options.sdkDemo, "Show the reward SDK's demonstration screen instead of the game")
+      ->excludes(autoplay)
+      ->excludes("--report");
   cli.add_option("--channel", options.channel,
                  "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
@@ -157,6 +162,10 @@ int main(int argc, char** argv) {
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
   app.scene().Load([&](engine::Scene& scene) {
+    if (options.sdkDemo) {
+      mosaic::BuildSdkDemoScene(scene);
+      return;
+    }
     mosaic::BuildGameScene(scene);
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
@@ -169,6 +178,10 @@ int main(int argc, char** argv) {
 
   nlohmann::json extra = nlohmann::json::object();
   auto printReport = [&] {
+    if (!report) {
+      std::cerr << "mosaic: the SDK demo keeps no report\n";
+      return;
+    }
     nlohmann::json out = report->Build(app.wallSeconds());
     out.update(extra);
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
