@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefsBatch.h"
+#include "game/BoardFitter.h"
 #include "game/CoinManager.h"
 #include "game/ConfigManager.h"
 #include "game/Constants.h"
@@ -56,6 +57,7 @@ void GameManager::ApplyStrategyValue(std::string_view json) {
 void GameManager::CreateSetup() {
   ChangeColor();
   LevelManager::Instance()->CreateLevel();
+  if (BoardFitter* fitter = boardFitter.Get()) fitter->FitLevel(*LevelManager::Instance()->GetLevelGenerator());
   m_totalCubeCount = LevelManager::Instance()->GetCurrentCubeCount();
   UIManager::Instance()->UpdatePlayingProgress(m_collectCubeCount, m_totalCubeCount);
   UIManager::Instance()->UpdateCubeCount();
