@@ -17,6 +17,7 @@
 #include "app/StepClock.h"
 #include "app/WindowPhases.h"
 #include "app/scene/GameScene.h"
+#include "app/scene/SdkDemoScene.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/input/Input.h"
@@ -58,6 +59,7 @@ struct Options {
   int level = 0;  // 0: the stored level
   std::string windowSize;
   std::string channel;
+  bool sdkDemo = false;
   bool gles = false;
   std::string backendConfig;
   std::string payoutAccount;
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
       ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_flag("--sdk-demo", options.sdkDemo, "Show the reward SDK's demonstration screen instead of the game")
+      ->excludes(autoplay)
+      ->excludes("--report");
   cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
   cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
   cli.add_option("--channel", options.channel,
@@ -200,6 +205,10 @@ int main(int argc, char** argv) {
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
   app.scene().Load([&](engine::Scene& scene) {
+    if (options.sdkDemo) {
+      mosaic::BuildSdkDemoScene(scene);
+      return;
+    }
     mosaic::BuildGameScene(scene);
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
@@ -212,6 +221,10 @@ int main(int argc, char** argv) {
 
   nlohmann::json extra = nlohmann::json::object();
   auto printReport = [&] {
+    if (!report) {
+      std::cerr << "mosaic: the SDK demo keeps no report\n";
+      return;
+    }
     nlohmann::json out = report->Build(app.wallSeconds());
     out.update(extra);
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
