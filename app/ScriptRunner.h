@@ -6,6 +6,7 @@
 //   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE | expect-layout [board]
 //   mark | expect-game status Idle|Playing|LevelPassed | expect-game collected N | expect-game cubes-moved N
 //   expect-game collector-moved true|false | expect-game wears-skin-in-use true|false
+//   wait-for PATH active true|false [SECONDS] | play-level [SECONDS]
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
 // screen pixels with (0, 0) at the bottom left; a drag from a PATH starts where that object is on screen
@@ -18,6 +19,10 @@
 // `mark` notes where the level's cubes and the collector are; `cubes-moved` counts the cubes more than a
 // millimetre from their marked place, `collector-moved` asks the same of the collector. `wears-skin-in-use`
 // asks whether the collector shows the skin stored as in use.
+// `wait-for` runs frames until the object is (or is not) active, for what arrives in real time (answers of
+// the reward backend): at most SECONDS of real time (default 10), then it fails. `play-level` lets the
+// autoplay bot play the level on the board through the same drags, until it is passed: at most SECONDS of
+// game time (default 300).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -70,6 +75,8 @@ class ScriptRunner {
   std::string GameFact(const std::string& key) const;
   std::string Drag(engine::Vec2 from, engine::Vec2 to, float seconds);
   void Wait(float seconds);
+  std::string WaitFor(const std::string& path, bool active, double realSeconds);
+  std::string PlayLevel(double seconds);
   void Frames(int count);
 
   engine::App& m_app;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the README's screenshots (docs/screenshots/<width>x<height>/): the main, playing, level-complete
-# and shop screens at every common phone shape, taken while tests/app/level1.script plays level 1 and
+# and shop screens at every common phone shape, taken while tests/app/layout.script plays level 1 and
 # tests/app/skin_shop.script opens the shop on fresh data folders, with every layout check of
 # tests/app/check_layout.sh passing. Starts a private Xvfb when there is no display.
 #   tools/screenshots.sh [build-dir]

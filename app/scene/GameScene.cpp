@@ -20,6 +20,7 @@
 #include "game/PlayerController.h"
 #include "game/templates/CubeTemplates.h"
 #include "rewardsdk/services/DUZUR.h"
+#include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/SkinManager.h"
 
 namespace mosaic {
@@ -48,6 +49,7 @@ engine::GameObject* StaticBox(engine::Scene& scene, const char* name, engine::Tr
 void RegisterTemplates() {
   RegisterPhysicsLayers();
   RegisterCubeTemplates();
+  rewardsdk::RegisterZTTemplates();
 }
 
 BoardLayout DefaultBoardLayout() { return BoardLayout{}; }
@@ -135,6 +137,7 @@ void BuildGameScene(engine::Scene& scene) {
 
   BuildHud(scene);
   fitter->screenArea = FindBoardArea(scene);
+  rewardsdk::BuildZTCanvas(scene);
 }
 
 }  // namespace mosaic

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/files/PrivateFiles.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
@@ -21,10 +22,9 @@ App::App(AppConfig config) : m_config(std::move(config)) {
   if (m_config.dataDir.empty()) {
     m_prefs = PrefsStore::InMemory();
   } else {
-    std::error_code ec;
-    std::filesystem::create_directories(m_config.dataDir, ec);
-    if (ec) log::Error("data folder {} cannot be created: {}", m_config.dataDir.string(), ec.message());
-    else log::AddFileSink(m_config.dataDir / "mosaic.log");
+    // The log and the store hold the player's progress and device ids: private to their owner.
+    if (PrivateFiles::CreateFolder(m_config.dataDir) && PrivateFiles::Prepare(m_config.dataDir / "mosaic.log"))
+      log::AddFileSink(m_config.dataDir / "mosaic.log");
     m_prefs = PrefsStore::Open(m_config.dataDir / "prefs.db");
   }
   Prefs::Use(m_prefs.get());

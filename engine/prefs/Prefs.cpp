@@ -5,6 +5,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "engine/files/PrivateFiles.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -60,8 +61,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) 
 
 bool PrefsStore::OpenDatabase(const std::filesystem::path& file) {
   m_file = file;
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path() && !PrivateFiles::CreateFolder(file.parent_path())) return false;
+  // Created private before SQLite opens it; its -wal and -shm files then take the same mode.
+  if (!PrivateFiles::Prepare(file)) return false;
   if (sqlite3_open_v2(file.string().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     log::Error("prefs: cannot open {}: {}", file.string(), m_db ? sqlite3_errmsg(m_db) : "out of memory");
     return false;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays level 1 and opens the shop at every common phone shape: the five of the README's screenshots (20:9 at
+# Plays level 1 (tests/app/layout.script) and opens the shop (skin_shop.script) at every common phone shape: the five of the README's screenshots (20:9 at
 # two sizes, 19.5:9, 16:9, a 4:3 tablet), 18:9 and 21:9, and a tall phone with a notch and a home bar taken
 # out of its safe area.
 # The scripts' `expect-layout` steps check, from the interface's own rectangles, that the board's rims and
@@ -16,7 +16,7 @@ run() {  # size, extra flags...
   local size="$1"
   shift
   mkdir -p "$work/$size"
-  for script in level1 skin_shop; do
+  for script in layout skin_shop; do
     (cd "$work/$size" && "$game" --headless --window "$size" "$@" --script "$here/$script.script" \
       --data-dir "$work/data-$size-$script" --log-level warn >/dev/null) || {
       echo "at $size $*: $script.script failed" >&2

@@ -48,7 +48,7 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
   // The panel keeps inside the screen's safe area (notches, rounded corners); the shade covers all of it.
   engine::RectTransform& safe = Fill(scene, "SafeArea", &root.gameObject());
   safe.gameObject().AddComponent<engine::SafeArea>();
-  engine::RectTransform& content = Rect(scene, "Panel", &safe.gameObject(), kCentre, {0, -40}, {680, 1000});
+  engine::RectTransform& content = Rect(scene, "Panel", &safe.gameObject(), kCentre, {0, 0}, {680, 940});
   AddImage(content.gameObject(), "Textures/UI/Panel", engine::Color::White(), kPanelBorder);
   shop->panel = &content.gameObject();
   AddText(Rect(scene, "ShopTitle", &content.gameObject(), kTop, {0, -60}, {500, 80}).gameObject(), "SKINS", 56, kInk);
@@ -75,7 +75,7 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
   shop->scrollViewContent = &pages.gameObject();
 
   // One dot a page under the pages, the one shown filled.
-  engine::RectTransform& dots = Rect(scene, "PageIndicator", &content.gameObject(), kCentre, {0, -215}, {200, 24});
+  engine::RectTransform& dots = Rect(scene, "PageIndicator", &content.gameObject(), kCentre, {0, -185}, {200, 24});
   auto* row = dots.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   row->SetSpacing(16);
   row->SetChildAlignment(engine::TextAnchor::MiddleCenter);
@@ -87,7 +87,8 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
   }
 
   engine::GameObject* panelObject = &content.gameObject();
-  engine::Button* unlock = WideButton(scene, "BtnRandomUnlock", panelObject, {-160, -330}, kGreen, "RANDOM");
+  // The buttons stay above the bottom-left corner, where the reward SDK floats its red envelope button.
+  engine::Button* unlock = WideButton(scene, "BtnRandomUnlock", panelObject, {-160, -300}, kGreen, "RANDOM");
   engine::GameObject& unlockObject = unlock->gameObject();
   AddImage(Rect(scene, "PriceIcon", &unlockObject, kCentre, {-50, -24}, {50, 50}).gameObject(), "Textures/UI/Coin")
       ->SetRaycastTarget(false);
@@ -97,7 +98,7 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
                   16);
   shop->unlockRandomBtn = unlock;
 
-  engine::Button* free = WideButton(scene, "BtnFreeDiamond", panelObject, {160, -330}, kOrange, "FREE");
+  engine::Button* free = WideButton(scene, "BtnFreeDiamond", panelObject, {160, -300}, kOrange, "FREE");
   engine::GameObject& freeObject = free->gameObject();
   engine::RectTransform& video = Rect(scene, "FreeDiamondVideo", &freeObject, kCentre, {0, -24}, {260, 60});
   AddImage(Rect(scene, "VideoIcon", &video.gameObject(), kCentre, {-70, 0}, {56, 40}).gameObject(), "Textures/UI/RoundRect",
