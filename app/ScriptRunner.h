@@ -3,11 +3,14 @@
 // gives, and checks what the screen shows. Blank lines and lines starting with # are skipped.
 //   wait SECONDS | frames N | click PATH | drag X0 Y0 X1 Y1 SECONDS | drag PATH X1 Y1 SECONDS | type PATH TEXT
 //   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE
+//   key NAME | keys TEXT
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
 // screen pixels with (0, 0) at the bottom left; a drag from a PATH starts where that object is on screen
 // (an interface object's centre, or a scene object as the main camera sees it). In VALUE and TEXT, \n is
-// a line break; `expect-pref KEY absent` checks that nothing is stored under KEY.
+// a line break; `expect-pref KEY absent` checks that nothing is stored under KEY. `key` presses and releases
+// a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a text, both through the
+// window's event queue (they need a window).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -42,6 +45,10 @@ class ScriptRunner {
     // Draws one frame (the next) and saves it; false when there is no window or the file fails.
     std::function<bool(const std::filesystem::path&)> screenshot;
     std::function<void()> report;
+    // Puts a key press or release by name, or typed text, into the window's events; false without a
+    // window or for an unknown key.
+    std::function<bool(const std::string&, bool)> key;
+    std::function<bool(const std::string&)> text;
   };
   ScriptRunner(engine::App& app, Hooks hooks) : m_app(app), m_hooks(std::move(hooks)) {}
 

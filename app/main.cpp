@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DebugConsoleOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
@@ -47,6 +48,7 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
+  bool debug = false;
 };
 
 int UsageError(const std::string& message) {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_flag("--debug", options.debug, "Show the debug panel's button on the HUD and start the debug console (` opens it)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
   try {
@@ -110,10 +113,11 @@ int main(int argc, char** argv) {
   config.headless = !windowed;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
+  // The window outlives the app: the app's subsystems and objects hold on to it until they go.
+  std::unique_ptr<engine::Window> window;
   engine::App app(config);
   engine::Camera::SetScreenSize(720, 1280);
 
-  std::unique_ptr<engine::Window> window;
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
@@ -138,6 +142,11 @@ int main(int argc, char** argv) {
   app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
+  std::unique_ptr<engine::DebugConsoleOverlay> console;
+  if (window) {
+    console = engine::DebugConsoleOverlay::Create(*window);
+    if (console) app.AddSubsystem(std::move(console));
+  }
   // A headless script draws only the frames it takes screenshots of.
   if (window) {
     const bool everyFrame = windowed || !options.screenshot.empty();
@@ -147,7 +156,7 @@ int main(int argc, char** argv) {
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
   app.scene().Load([&](engine::Scene& scene) {
-    mosaic::BuildGameScene(scene);
+    mosaic::BuildGameScene(scene, {.debug = options.debug});
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
 
@@ -178,6 +187,12 @@ int main(int argc, char** argv) {
       return window->renderer().Screenshot(file);
     };
     hooks.report = printReport;
+    hooks.key = [&](const std::string& name, bool pressed) { return window && window->PushKey(name, pressed); };
+    hooks.text = [&](const std::string& text) {
+      if (!window) return false;
+      window->PushText(text);
+      return true;
+    };
     exitCode = mosaic::ScriptRunner(app, hooks).Run(*script);
   } else if (options.autoplay) {
     mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes);

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <vector>
 
 namespace engine::log {
 namespace {
@@ -15,6 +16,13 @@ struct State {
   std::shared_ptr<spdlog::logger> file;
   Listener listener = nullptr;
   void* listenerUser = nullptr;
+  struct Extra {
+    int id;
+    Listener listener;
+    void* user;
+  };
+  std::vector<Extra> extras;
+  int lastExtraId = 0;
   State() {
     console->set_pattern("%H:%M:%S.%e %^%L%$ %v");
     console->set_level(spdlog::level::trace);
@@ -68,11 +76,24 @@ void Write(Level level, std::string_view message) {
   s.console->log(ToSpd(level), "{}", message);
   if (s.file) s.file->log(ToSpd(level), "{}", message);
   if (s.listener) s.listener(level, message, s.listenerUser);
+  if (s.extras.empty()) return;
+  const std::vector<State::Extra> extras = s.extras;  // a listener may remove itself
+  for (const State::Extra& extra : extras) extra.listener(level, message, extra.user);
 }
 
 void SetListener(Listener listener, void* user) {
   state().listener = listener;
   state().listenerUser = user;
+}
+
+int AddListener(Listener listener, void* user) {
+  State& s = state();
+  s.extras.push_back({++s.lastExtraId, listener, user});
+  return s.lastExtraId;
+}
+
+void RemoveListener(int id) {
+  std::erase_if(state().extras, [id](const State::Extra& extra) { return extra.id == id; });
 }
 
 }  // namespace engine::log

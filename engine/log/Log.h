@@ -34,5 +34,8 @@ template <class... Args> void Error(fmt::format_string<Args...> f, Args&&... a) 
 // Lets tests and the debug console see every line that passes the filter.
 using Listener = void (*)(Level, std::string_view, void* user);
 void SetListener(Listener listener, void* user);
+// Further listeners beside that one (the debug console keeps the lines it shows). The id removes it.
+int AddListener(Listener listener, void* user);
+void RemoveListener(int id);
 
 }  // namespace engine::log
