@@ -7,6 +7,7 @@
 #include "engine/platform/DebugConsole.h"
 #include "game/CoinManager.h"
 #include "game/DataManager.h"
+#include "game/GameManager.h"
 #include "ui/DebugManager.h"
 #include "ui/SkinManager.h"
 
@@ -41,6 +42,15 @@ void RegisterCommands() {
     DebugManager::Instance()->OnBtnUnlockSkin();
     return DebugConsole::Reply{std::to_string(SkinManager::Instance()->GetSkinList().size()) + " skins unlocked"};
   });
+  DebugConsole::RegisterCommand("pass-level", "pass-level: passes the level in play as if its last cube had settled",
+                                [](const DebugConsole::Args&) {
+                                  GameManager* game = GameManager::Instance();
+                                  if (game->GetStatus() == GameStatus::LevelPassed)
+                                    return DebugConsole::Reply{"the level is already passed", false};
+                                  if (game->GetStatus() != GameStatus::Playing) game->StartGame();
+                                  game->LevelPassed();
+                                  return DebugConsole::Reply{"level passed"};
+                                });
   DebugConsole::RegisterCommand("clear-data", "clear-data: deletes every stored value", [](const DebugConsole::Args&) {
     DebugManager::Instance()->OnBtnClearData();
     return DebugConsole::Reply{"stored data deleted; the defaults are back once the game starts again"};

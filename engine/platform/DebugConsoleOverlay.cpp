@@ -19,6 +19,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// Some of the game's log lines are Chinese; their glyphs come from a second font merged into the first.
+constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr float kFontPixels = 22.0f;  // at a 1280-pixel-high frame
 constexpr std::array<const char*, 4> kLevels{"debug", "info", "warn", "error"};
 
@@ -176,7 +178,9 @@ struct DebugConsoleOverlay::Impl {
       const std::string line = input;
       input.clear();
       DebugConsole::Execute(line);
-      focusInput = scrollToEnd = true;
+      scrollToEnd = true;
+      // Enter ends the edit; the line takes the keyboard again at once for the next command.
+      ImGui::SetKeyboardFocusHere(-1);
     }
     ImGui::End();
   }
@@ -219,8 +223,17 @@ std::unique_ptr<DebugConsoleOverlay> DebugConsoleOverlay::Create(Window& window)
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing written to the working folder
   io.LogFilename = nullptr;
-  if (std::filesystem::exists(kFont)) io.Fonts->AddFontFromFileTTF(kFont, kFontPixels);
-  else log::Warn("debug console: {} is missing, the built-in font is used", kFont);
+  // The atlas is built at the console's first frame, so a game that never starts it pays nothing.
+  if (std::filesystem::exists(kFont)) {
+    io.Fonts->AddFontFromFileTTF(kFont, kFontPixels);
+    if (std::filesystem::exists(kCjkFont)) {
+      ImFontConfig merge;
+      merge.MergeMode = true;
+      io.Fonts->AddFontFromFileTTF(kCjkFont, kFontPixels, &merge, io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+    }
+  } else {
+    log::Warn("debug console: {} is missing, the built-in font is used", kFont);
+  }
   ImGui::StyleColorsDark();
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const bool es = version && std::string_view(version).find("OpenGL ES") != std::string_view::npos;

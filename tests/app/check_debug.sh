@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs the debug panel script in a window with --debug, checks its screenshots and that the rating
+# prompt's answer was logged, then starts the game again on the same data and checks that the defaults
+# are back.
+set -euo pipefail
+game="$1"
+here="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$game" --debug --script "$here/debug_panel.script" --data-dir "$work/data" --log-level info 2>"$work/run.log" || {
+  tail -n 40 "$work/run.log" >&2
+  exit 1
+}
+for shot in debug_panel.png console.png rating.png; do
+  [ -s "$shot" ] || { echo "missing screenshot $shot" >&2; exit 1; }
+done
+if cmp -s debug_panel.png console.png || cmp -s console.png rating.png; then
+  echo "two of the screenshots are the same" >&2
+  exit 1
+fi
+grep -q "Remind Button pressed" "$work/run.log" || { echo "the rating prompt's answer was not logged" >&2; exit 1; }
+grep -q "console: level 3" "$work/run.log" || { echo "the console's command was not logged" >&2; exit 1; }
+"$game" --headless --script "$here/debug_restart.script" --data-dir "$work/data" --log-level warn
