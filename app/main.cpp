@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/EmbeddedBackend.h"
 #include "app/ScriptRunner.h"
 #include "app/SessionReport.h"
 #include "app/StepClock.h"
@@ -49,6 +50,7 @@ struct Options {
   std::string script;
   bool listObjects = false;
   bool debug = false;
+  bool gles = false;
 };
 
 int UsageError(const std::string& message) {
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
+  cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_flag("--debug", options.debug, "Show the debug panel's button on the HUD and start the debug console (` opens it)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
@@ -116,11 +119,14 @@ int main(int argc, char** argv) {
   // The window outlives the app: the app's subsystems and objects hold on to it until they go.
   std::unique_ptr<engine::Window> window;
   engine::App app(config);
+  // The reward SDK's "embedded" base URLs name the reference backend in this process.
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
   engine::Camera::SetScreenSize(720, 1280);
 
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
+    windowConfig.openGlEs = options.gles;
     // Scripts and screenshots see the screen the layout is authored for, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty();
     window = engine::Window::Create(windowConfig);

@@ -10,7 +10,7 @@
 #include "rewardsdk/net/DeviceUtil.h"
 #include "rewardsdk/wire/WireJson.h"
 #include "rewardsdk/net/ZTConfig.h"
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
+#include "rewardsdk/net/ZTBackendHost.h"
 #include "rewardsdk/wire/records/ODIDData.h"
 #include "rewardsdk/wire/records/ODIDResponse.h"
 #include "rewardsdk/wire/records/StrategyListData.h"
@@ -57,7 +57,7 @@ void StrategyNet::Init() {
   HeaderDict["Authorization"] = credential;
 }
 
-std::string StrategyNet::GetUrl() { return ZTEmbeddedBackend::ResolveUrl(Config().strategyUrl); }
+std::string StrategyNet::GetUrl() { return ZTBackendHost::ResolveUrl(Config().strategyUrl); }
 
 std::string StrategyNet::CutOsVersion(const std::string& description) {
   if (description.size() >= 32) return description.substr(0, 30);

@@ -9,7 +9,7 @@
 #include "rewardsdk/wire/SecureRandom.h"
 #include "rewardsdk/wire/StringCategory.h"
 #include "rewardsdk/net/ZTConfig.h"
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
+#include "rewardsdk/net/ZTBackendHost.h"
 #include "rewardsdk/wire/records/AccountResponse.h"
 #include "rewardsdk/wire/records/AssetsRequestModel.h"
 #include "rewardsdk/wire/records/LoginRequestModel.h"
@@ -78,7 +78,7 @@ std::optional<std::string> VornNet::Decrypt(const std::string& input) {
   return AESUtil::Decrypt(input, Config().PPPPP, Config().VVVVV);
 }
 
-std::string VornNet::GetUrl() { return ZTEmbeddedBackend::ResolveUrl(Config().vornUrl); }
+std::string VornNet::GetUrl() { return ZTBackendHost::ResolveUrl(Config().vornUrl); }
 
 std::string VornNet::FormatTimezone(int offsetMinutes) {
   const char sign = offsetMinutes < 0 ? '-' : '+';

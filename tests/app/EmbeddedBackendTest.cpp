@@ -4,11 +4,13 @@
 
 #include <fstream>
 
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
+#include "app/EmbeddedBackend.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
-// The settings shipped with the game say "embedded": the SDK runs the backend itself.
+// The settings shipped with the game say "embedded": the game runs the reference backend itself.
 namespace {
+
+using mosaic::EmbeddedBackend;
 
 engine::AppConfig AppIn(const std::filesystem::path& dataDir) {
   engine::AppConfig config;
@@ -17,13 +19,14 @@ engine::AppConfig AppIn(const std::filesystem::path& dataDir) {
   return config;
 }
 
-std::optional<UserInfo> LoginWithShippedSettings(sdktest::SdkHarness& sdk) {
+std::optional<UserInfo> LoginWithShippedSettings(sdktest::SdkHarness& sdk, bool withBackend = true) {
+  if (withBackend) sdk.app.AddSubsystem(std::make_unique<EmbeddedBackend>(sdk.app));
   ZTConfig::Reset();
   sdk.CreateClients();
   std::optional<UserInfo> user;
   bool done = false;
   sdk.vorn->Login([&](bool ok, const std::optional<UserInfo>& u) {
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(ok, withBackend);
     user = u;
     done = true;
   });
@@ -49,11 +52,11 @@ TEST(EmbeddedBackendTest, AFreshDataFolderGetsRandomKeysThatTheNextRunReuses) {
     sdk.strategy->FetchStrategy("insstrategy", std::nullopt, [&](bool ok, const auto&) { strategyOk = ok; });
     ASSERT_TRUE(sdk.RunUntil([&] { return strategyOk; }));
   }
-  const std::filesystem::path keys = folder.path() / ZTEmbeddedBackend::kKeysFile;
+  const std::filesystem::path keys = folder.path() / EmbeddedBackend::kKeysFile;
   struct stat info {};
   ASSERT_EQ(::stat(keys.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / ZTEmbeddedBackend::kDatabaseFile));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / EmbeddedBackend::kDatabaseFile));
 
   sdktest::SdkHarness again(AppIn(folder.path()));
   const auto user = LoginWithShippedSettings(again);
@@ -68,9 +71,20 @@ TEST(EmbeddedBackendTest, WithoutADataFolderEverythingStaysInMemory) {
   EXPECT_FALSE(ZTConfig::Instance()->appToken.empty());
 }
 
+// The SDK knows no backend of its own: a program that adds no host gets failed requests and a clear line.
+TEST(EmbeddedBackendTest, WithoutAHostEmbeddedURLsFailWithOneLine) {
+  nettest::TempFolder folder;
+  sdktest::SdkHarness sdk(AppIn(folder.path()));
+  sdktest::LogRecorder log;
+  EXPECT_FALSE(LoginWithShippedSettings(sdk, false).has_value());
+  EXPECT_TRUE(log.Contains("the base URL \"embedded\" needs a running app with a backend host"));
+  EXPECT_TRUE(ZTConfig::Instance()->PPPPP.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / EmbeddedBackend::kKeysFile));
+}
+
 TEST(EmbeddedBackendTest, AFileThatIsNotAKeysFileIsLeftAlone) {
   nettest::TempFolder folder;
-  const std::filesystem::path keys = folder.path() / ZTEmbeddedBackend::kKeysFile;
+  const std::filesystem::path keys = folder.path() / EmbeddedBackend::kKeysFile;
   std::ofstream(keys) << "my notes";
   sdktest::SdkHarness sdk(AppIn(folder.path()));
   sdktest::LogRecorder log;

@@ -1,20 +1,26 @@
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
+#include "app/EmbeddedBackend.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "backend/RewardBackend.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebClient.h"
-#include "rewardsdk/wire/SecureRandom.h"
 #include "rewardsdk/net/ZTConfig.h"
+#include "rewardsdk/wire/SecureRandom.h"
 
+namespace mosaic {
 namespace {
 
 struct SharedKeys {
@@ -65,7 +71,7 @@ SharedKeys KeysOf(const std::filesystem::path& dataDir) {
     static const SharedKeys memoryKeys = GenerateKeys();
     return memoryKeys;
   }
-  const std::filesystem::path file = dataDir / ZTEmbeddedBackend::kKeysFile;
+  const std::filesystem::path file = dataDir / EmbeddedBackend::kKeysFile;
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
     if (auto keys = ReadKeys(file)) {
@@ -86,32 +92,47 @@ SharedKeys KeysOf(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
-void ZTEmbeddedBackend::FillKeys(ZTConfig& config, const std::filesystem::path& dataDir) {
+// The running backend: a subsystem of its own, added after the app's web client so that it is also destroyed
+// after it (the client's kept-alive connections close first, and the backend need not wait for them to time
+// out). Its log lines, written from its own thread, reach the engine log here on the main thread.
+class EmbeddedBackend::Server : public engine::Subsystem {
+ public:
+  Server(const ZTConfig& config, const std::filesystem::path& dataDir);
+  ~Server() override;
+  const std::string& baseUrl() const { return m_baseUrl; }
+  void BeginFrame() override { FlushLog(); }
+
+ private:
+  struct LogQueue {
+    std::mutex mutex;
+    std::vector<std::pair<engine::log::Level, std::string>> lines;
+  };
+  void FlushLog();
+
+  LogQueue m_log;  // outlives the backend, which writes to it until it has stopped
+  std::unique_ptr<RewardBackend> m_backend;
+  std::string m_baseUrl;
+};
+
+void EmbeddedBackend::FillKeys(ZTConfig& config) {
   if (!config.appToken.empty() && !config.PPPPP.empty() && !config.VVVVV.empty() && !config.strategyKeySalt.empty())
     return;
-  const SharedKeys keys = KeysOf(dataDir);
+  const SharedKeys keys = KeysOf(m_app.config().dataDir);
   if (config.appToken.empty()) config.appToken = keys.appToken;
   if (config.PPPPP.empty()) config.PPPPP = keys.PPPPP;
   if (config.VVVVV.empty()) config.VVVVV = keys.VVVVV;
   if (config.strategyKeySalt.empty()) config.strategyKeySalt = keys.strategyKeySalt;
 }
 
-std::string ZTEmbeddedBackend::ResolveUrl(const std::string& baseUrl) {
-  if (baseUrl != ZTConfig::kEmbedded) return baseUrl;
-  engine::App* app = engine::App::Current();
-  const ZTConfig* config = ZTConfig::Instance();
-  if (!app || !config) {
-    engine::log::Error("the embedded backend needs a running app and the ZTConfig settings");
-    return std::string();
+std::string EmbeddedBackend::BaseUrl(const ZTConfig& config) {
+  if (!m_server) {
+    engine::WebClient::Of(m_app);
+    m_server = &m_app.AddSubsystem(std::make_unique<Server>(config, m_app.config().dataDir));
   }
-  if (auto* running = app->GetSubsystem<ZTEmbeddedBackend>()) return running->baseUrl();
-  // The web client goes first so that it is also destroyed first: its kept-alive connections close before
-  // the backend stops, which then need not wait for them to time out.
-  engine::WebClient::Of(*app);
-  return app->AddSubsystem(std::make_unique<ZTEmbeddedBackend>(*config, app->config().dataDir)).baseUrl();
+  return m_server->baseUrl();
 }
 
-ZTEmbeddedBackend::ZTEmbeddedBackend(const ZTConfig& config, const std::filesystem::path& dataDir) {
+EmbeddedBackend::Server::Server(const ZTConfig& config, const std::filesystem::path& dataDir) {
   BackendConfig backendConfig;
   backendConfig.appKey = config.appKey;
   backendConfig.appToken = config.appToken;
@@ -130,14 +151,12 @@ ZTEmbeddedBackend::ZTEmbeddedBackend(const ZTConfig& config, const std::filesyst
   if (m_baseUrl.empty()) engine::log::Error("the embedded reward backend did not start; reward requests will fail");
 }
 
-ZTEmbeddedBackend::~ZTEmbeddedBackend() {
+EmbeddedBackend::Server::~Server() {
   m_backend.reset();
   FlushLog();
 }
 
-void ZTEmbeddedBackend::BeginFrame() { FlushLog(); }
-
-void ZTEmbeddedBackend::FlushLog() {
+void EmbeddedBackend::Server::FlushLog() {
   std::vector<std::pair<engine::log::Level, std::string>> lines;
   {
     std::lock_guard lock(m_log.mutex);
@@ -145,3 +164,5 @@ void ZTEmbeddedBackend::FlushLog() {
   }
   for (const auto& [level, line] : lines) engine::log::Write(level, line);
 }
+
+}  // namespace mosaic
