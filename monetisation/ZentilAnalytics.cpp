@@ -1,6 +1,7 @@
 #include "monetisation/ZentilAnalytics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "monetisation/ZentilDataManager.h"
@@ -21,6 +22,13 @@ constexpr const char* kProgression01 = "Game";
 
 std::string ValueText(const nlohmann::ordered_json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// The shortest text that reads back as the same float: 5, 0.25.
+std::string FloatText(float value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : std::to_string(value);
 }
 
 }  // namespace
@@ -60,7 +68,7 @@ void ZentilAnalytics::NewDesignEvent(const std::string& eventName) {
 }
 
 void ZentilAnalytics::NewDesignEvent(const std::string& eventName, float eventValue) {
-  ZentilLogger::Log(kTag, "NewDesignEvent : " + eventName + " : " + nlohmann::json(eventValue).dump());
+  ZentilLogger::Log(kTag, "NewDesignEvent : " + eventName + " : " + FloatText(eventValue));
   ProductAnalytics::NewDesignEvent(eventName, eventValue);
 }
 

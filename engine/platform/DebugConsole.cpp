@@ -24,6 +24,7 @@ struct State {
   bool started = false;
   bool open = false;
   bool showFps = false;
+  bool echoing = false;  // the console's own log lines, already shown as command and reply
   int listener = 0;
   Event<const nlohmann::ordered_json&>::Id analytics = 0;
   std::deque<ConsoleLine> lines;
@@ -43,7 +44,17 @@ void Keep(ConsoleLine line) {
   while (s.lines.size() > DebugConsole::kMaxLines) s.lines.pop_front();
 }
 
-void OnLog(log::Level level, std::string_view text, void*) { Keep({ConsoleLine::Kind::Log, level, std::string(text)}); }
+void OnLog(log::Level level, std::string_view text, void*) {
+  if (!state().echoing) Keep({ConsoleLine::Kind::Log, level, std::string(text)});
+}
+
+// Writes to the log without the line coming back into the console.
+template <class... Args>
+void Echo(log::Level level, fmt::format_string<Args...> format, Args&&... args) {
+  state().echoing = true;
+  log::Write(level, fmt::format(format, std::forward<Args>(args)...));
+  state().echoing = false;
+}
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -125,7 +136,7 @@ DebugConsole::Reply DebugConsole::Execute(std::string_view line) {
   for (std::string word; in >> word;) words.push_back(word);
   if (words.empty()) return {};
   Keep({ConsoleLine::Kind::Command, log::Level::Info, "> " + std::string(line)});
-  log::Info("console: {}", line);
+  Echo(log::Level::Info, "console: {}", line);
   State& s = state();
   auto it = s.commands.find(words.front());
   Reply reply;
@@ -138,7 +149,7 @@ DebugConsole::Reply DebugConsole::Execute(std::string_view line) {
   }
   if (!reply.text.empty()) {
     Keep({ConsoleLine::Kind::Reply, reply.ok ? log::Level::Info : log::Level::Error, reply.text});
-    if (!reply.ok) log::Warn("console: {}", reply.text);
+    if (!reply.ok) Echo(log::Level::Warn, "console: {}", reply.text);
   }
   return reply;
 }

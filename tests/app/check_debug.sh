@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs the debug panel script in a window with --debug, checks its screenshots and that the rating
-# prompt's answer was logged, then starts the game again on the same data and checks that the defaults
-# are back.
+# Runs the debug panel script in a window with --debug and checks its screenshots, its report, the
+# analytics file and that the rating prompt's answer was logged; then starts the game again on the same
+# data and checks that the defaults are back.
 set -euo pipefail
 game="$1"
 here="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$game" --debug --script "$here/debug_panel.script" --data-dir "$work/data" --log-level info 2>"$work/run.log" || {
+"$game" --debug --script "$here/debug_panel.script" --data-dir "$work/data" --log-level info >"$work/report.json" \
+  2>"$work/run.log" || {
   tail -n 40 "$work/run.log" >&2
   exit 1
 }
@@ -19,6 +20,10 @@ if cmp -s debug_panel.png console.png || cmp -s console.png rating.png; then
   echo "two of the screenshots are the same" >&2
   exit 1
 fi
+for member in '"games_started":1' '"analytics_events":1'; do
+  grep -qF "$member" "$work/report.json" || { echo "the report lacks $member: $(cat "$work/report.json")" >&2; exit 1; }
+done
+grep -q '"event":"progression"' "$work/data/analytics.jsonl" || { echo "no progression event on file" >&2; exit 1; }
 grep -q "Remind Button pressed" "$work/run.log" || { echo "the rating prompt's answer was not logged" >&2; exit 1; }
 grep -q "console: level 3" "$work/run.log" || { echo "the console's command was not logged" >&2; exit 1; }
 "$game" --headless --script "$here/debug_restart.script" --data-dir "$work/data" --log-level warn
