@@ -23,7 +23,6 @@ nlohmann::json Summary(std::vector<double> values) {
 AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, const StepTimes& steps) {
   AutoplayResult result;
   auto* bot = app.scene().CreateObject("AutoplayBot")->AddComponent<AutoplayBot>();
-  bot->layout = DefaultBoardLayout();
   std::vector<double> builds;
   nlohmann::json played = nlohmann::json::array();
   app.Frame();  // first updates: the stored level is built

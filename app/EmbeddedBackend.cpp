@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/RewardBackend.h"
+#include "engine/files/PrivateFiles.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebClient.h"
 #include "rewardsdk/net/ZTConfig.h"
@@ -84,7 +85,7 @@ SharedKeys KeysOf(const std::filesystem::path& dataDir) {
     return GenerateKeys();
   }
   SharedKeys keys = GenerateKeys();
-  std::filesystem::create_directories(dataDir, ec);
+  engine::PrivateFiles::CreateFolder(dataDir);
   if (!WriteKeys(file, keys))
     engine::log::Error("{} cannot be written; the embedded backend's keys last for this run only", file.string());
   return keys;
@@ -143,9 +144,10 @@ EmbeddedBackend::Server::Server(const ZTConfig& config, const std::filesystem::p
     std::lock_guard lock(queue->mutex);
     queue->lines.emplace_back(level, std::move(line));
   });
-  m_backend = std::make_unique<RewardBackend>(std::move(backendConfig),
-                                              dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile,
-                                              SystemMilliseconds, std::move(log));
+  // Payout addresses and push tokens: the database is its owner's only.
+  const std::filesystem::path database = dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile;
+  if (!database.empty()) engine::PrivateFiles::Prepare(database);
+  m_backend = std::make_unique<RewardBackend>(std::move(backendConfig), database, SystemMilliseconds, std::move(log));
   if (m_backend->Start("127.0.0.1", 0)) m_baseUrl = m_backend->BaseUrl();
   FlushLog();
   if (m_baseUrl.empty()) engine::log::Error("the embedded reward backend did not start; reward requests will fail");

@@ -155,12 +155,15 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
     } else if (step.verb == "click") {
       if (!words(1)) return fail("expected one scene path");
     } else if (step.verb == "drag") {
-      // From a point, or from where an object is on screen (PATH X1 Y1 SECONDS).
+      // From a point, or from where an object is on screen (PATH X1 Y1 SECONDS, PATH world X Z SECONDS).
       std::string_view probe = rest;
       std::optional<std::string> first = NextWord(probe);
-      const size_t count = first && !Number(*first) ? 4 : 5;
-      if (!words(count) || !numbers(count == 4 ? 1 : 0) || *Number(step.args.back()) < 0)
-        return fail("expected X0 Y0 X1 Y1 SECONDS or PATH X1 Y1 SECONDS");
+      std::optional<std::string> second = NextWord(probe);
+      const bool fromObject = first && !Number(*first);
+      const bool toWorld = fromObject && second && *second == "world";
+      const size_t count = toWorld ? 5 : fromObject ? 4 : 5;
+      if (!words(count) || !numbers(toWorld ? 2 : fromObject ? 1 : 0) || *Number(step.args.back()) < 0)
+        return fail("expected X0 Y0 X1 Y1 SECONDS, PATH X1 Y1 SECONDS or PATH world X Z SECONDS");
     } else if (step.verb == "type") {
       std::optional<std::string> path = NextWord(rest);
       if (!path) return fail("expected a scene path and a text");
@@ -281,6 +284,13 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     Frames(static_cast<int>(number(0)));
   } else if (step.verb == "click") {
     return Click(a[0]);
+  } else if (step.verb == "drag" && a.size() == 5 && a[1] == "world") {
+    std::optional<engine::Vec2> from = ScreenPointOf(a[0]);
+    engine::Camera* camera = engine::Camera::main();
+    if (!from || !camera) return "no object on screen at " + a[0];
+    const float height = m_app.scene().Find(a[0])->transform().position().y;
+    const engine::Vec3 to = camera->WorldToScreenPoint({number(2), height, number(3)});
+    return Drag(*from, {to.x, to.y}, number(4));
   } else if (step.verb == "drag" && a.size() == 4) {
     std::optional<engine::Vec2> from = ScreenPointOf(a[0]);
     if (!from) return "no object on screen at " + a[0];

@@ -1,16 +1,18 @@
 #pragma once
 // Script mode: plays the game from a text file of steps, one a line, through the same input a player
 // gives, and checks what the screen shows. Blank lines and lines starting with # are skipped.
-//   wait SECONDS | frames N | click PATH | drag X0 Y0 X1 Y1 SECONDS | drag PATH X1 Y1 SECONDS | type PATH TEXT
+//   wait SECONDS | frames N | click PATH | drag X0 Y0 X1 Y1 SECONDS | drag PATH X1 Y1 SECONDS
+//   drag PATH world X Z SECONDS | type PATH TEXT
 //   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE
 //   key NAME | keys TEXT
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
 // screen pixels with (0, 0) at the bottom left; a drag from a PATH starts where that object is on screen
-// (an interface object's centre, or a scene object as the main camera sees it). In VALUE and TEXT, \n is
-// a line break; `expect-pref KEY absent` checks that nothing is stored under KEY. `key` presses and releases
-// a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a text, both through the
-// window's event queue (they need a window).
+// (an interface object's centre, or a scene object as the main camera sees it); `world X Z` ends it where the
+// main camera sees the ground point (X, Z) at that object's height, wherever the level put the camera. In
+// VALUE and TEXT, \n is a line break; `expect-pref KEY absent` checks that nothing is stored under KEY.
+// `key` presses and releases a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a
+// text, both through the window's event queue (they need a window).
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -6,6 +6,10 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "monetisation/ZentilDataManager.h"
+#include "rewardsdk/net/ZTGlobalData.h"
+#include "rewardsdk/services/EventTracker.h"
+#include "rewardsdk/services/FCMManager.h"
+#include "rewardsdk/services/Net.h"
 
 namespace mosaic {
 
@@ -32,6 +36,11 @@ nlohmann::json SessionReport::Build(double wallSeconds) const {
       {"frames", engine::Time::frameCount()},
       {"sim_seconds", engine::Time::time()},
       {"wall_seconds", wallSeconds},
+      {"channel", Net::deviceInfo.channel},
+      {"money", ZTGlobalData::moneyAmount},
+      {"withdraw_options", ZTGlobalData::withdrawDatas.size()},
+      {"events_tracked", EventTracker::trackedCount()},
+      {"push_received", FCMManager::receivedCount()},
   };
 }
 

@@ -3,7 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <tuple>
 #include <filesystem>
 #include <iostream>
 
@@ -18,12 +21,15 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/platform/InstallAttribution.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DebugConsoleOverlay.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSubsystem.h"
+#include "game/DataManager.h"
 
 namespace {
 
@@ -50,8 +56,20 @@ struct Options {
   std::string script;
   bool listObjects = false;
   bool debug = false;
+  int level = 0;  // 0: the stored level
+  std::string windowSize;
+  std::string channel;
   bool gles = false;
 };
+
+// "WxH", both sides 16 to 8192 pixels.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+  if (width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
+  return std::pair{width, height};
+}
 
 int UsageError(const std::string& message) {
   std::cerr << "mosaic: " << message << "\nRun with --help for the options.\n";
@@ -80,6 +98,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_flag("--debug", options.debug, "Show the debug panel's button on the HUD and start the debug console (` opens it)");
+  cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
+  cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
+  cli.add_option("--channel", options.channel,
+                 "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
   try {
@@ -94,6 +116,12 @@ int main(int argc, char** argv) {
   const std::map<std::string, Level> levels = {
       {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
   engine::log::SetLevel(levels.at(options.logLevel));
+
+  std::optional<std::pair<int, int>> screenSize;
+  if (!options.windowSize.empty()) {
+    screenSize = ParseWindowSize(options.windowSize);
+    if (!screenSize) return UsageError("--window " + options.windowSize + ": expected WxH, e.g. 390x844, 16 to 8192 each");
+  }
 
   std::optional<mosaic::Script> script;
   if (!options.script.empty()) {
@@ -121,14 +149,16 @@ int main(int argc, char** argv) {
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
   app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
-  engine::Camera::SetScreenSize(720, 1280);
+  if (options.level > 0) DataManager::SetLevel(options.level);
+  engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
+    if (screenSize) std::tie(windowConfig.width, windowConfig.height) = *screenSize;
     windowConfig.openGlEs = options.gles;
-    // Scripts and screenshots see the screen the layout is authored for, whatever the desktop.
-    windowConfig.fitToDesktop = !script && options.screenshot.empty();
+    // Scripts, screenshots and a size asked for see that screen, whatever the desktop.
+    windowConfig.fitToDesktop = !script && options.screenshot.empty() && !screenSize;
     window = engine::Window::Create(windowConfig);
     if (!window && wantsScreenshots) {
       std::cerr << "mosaic: no window could be opened for the screenshots\n";
@@ -186,9 +216,11 @@ int main(int argc, char** argv) {
   if (script) {
     mosaic::ScriptRunner::Hooks hooks;
     hooks.screenshot = [&](const std::filesystem::path& file) {
-      if (!window || !draw) return false;
-      draw->DrawNextFrame();
-      app.Frame();
+      if (!window) return false;
+      // The frame as it stands, drawn once more: taking a picture must not move the game on.
+      engine::OverlayDrawList().Clear();
+      engine::UiSubsystem::BuildDrawList(engine::OverlayDrawList());
+      window->EndFrame();
       if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
       return window->renderer().Screenshot(file);
     };
