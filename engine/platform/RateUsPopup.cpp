@@ -92,7 +92,7 @@ void OpenModal(const std::string& title, const std::string& message, const std::
   root->AddComponent<Canvas>()->SetSortingOrder(kModalOrder);
   auto* scaler = root->AddComponent<CanvasScaler>();
   scaler->SetReferenceResolution({720, 1280});
-  scaler->SetMatchWidthOrHeight(1.0f);
+  scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);  // the whole modal on any screen
   // The backdrop takes every press, so nothing under the modal reacts.
   RectTransform& back = RectTransform::Of(*scene.CreateObject("Backdrop", &root->transform()));
   back.Stretch();

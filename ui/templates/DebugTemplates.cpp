@@ -66,7 +66,8 @@ void BuildPanel(engine::Scene& scene, DebugManager& debug, const engine::Ref<Deb
   canvas->AddComponent<engine::Canvas>()->SetSortingOrder(kDebugCanvasOrder);
   auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
   scaler->SetReferenceResolution({720, 1280});
-  scaler->SetMatchWidthOrHeight(1.0f);
+  // The whole panel fits on narrow and on wide screens alike.
+  scaler->SetScreenMatchMode(engine::CanvasScaler::ScreenMatchMode::Expand);
 
   engine::GameObject* panel = &Fill(scene, "DebugPanel", canvas).gameObject();
   // The backdrop takes every press, so nothing behind the panel reacts.
