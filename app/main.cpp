@@ -17,6 +17,7 @@
 #include "app/StepClock.h"
 #include "app/WindowPhases.h"
 #include "app/scene/GameScene.h"
+#include "app/scene/SdkDemoScene.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/input/Input.h"
@@ -29,6 +30,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSubsystem.h"
+#include "rewardsdk/ui/WithdrawPanel.h"
 #include "game/DataManager.h"
 
 namespace {
@@ -59,7 +61,10 @@ struct Options {
   int level = 0;  // 0: the stored level
   std::string windowSize;
   std::string channel;
+  bool sdkDemo = false;
   bool gles = false;
+  std::string backendConfig;
+  std::string payoutAccount;
 };
 
 // "WxH", both sides 16 to 8192 pixels.
@@ -95,9 +100,18 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
+  cli.add_option("--backend-config", options.backendConfig,
+                 "Settings of the embedded reward backend (envelopes, withdrawal options, delays; see backend/README.md)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--payout-account", options.payoutAccount,
+                 "The bot cashes out to this PayPal address once the balance covers the smallest option")
+      ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_flag("--debug", options.debug, "Show the debug panel's button on the HUD and start the debug console (` opens it)");
+  cli.add_flag("--sdk-demo", options.sdkDemo, "Show the reward SDK's demonstration screen instead of the game")
+      ->excludes(autoplay)
+      ->excludes("--report");
   cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
   cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
   cli.add_option("--channel", options.channel,
@@ -117,6 +131,14 @@ int main(int argc, char** argv) {
       {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
   engine::log::SetLevel(levels.at(options.logLevel));
 
+  if (!options.payoutAccount.empty() && !WithdrawPanel::IsEmail(options.payoutAccount))
+    return UsageError("--payout-account must be an e-mail address");
+  std::optional<BackendConfig> backendSettings;
+  if (!options.backendConfig.empty()) {
+    std::string error;
+    backendSettings = BackendConfig::Load(options.backendConfig, error);
+    if (!backendSettings) return UsageError("--backend-config " + options.backendConfig + ": " + error);
+  }
   std::optional<std::pair<int, int>> screenSize;
   if (!options.windowSize.empty()) {
     screenSize = ParseWindowSize(options.windowSize);
@@ -148,7 +170,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Window> window;
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
-  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
   if (options.level > 0) DataManager::SetLevel(options.level);
   engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
@@ -192,6 +214,10 @@ int main(int argc, char** argv) {
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
   app.scene().Load([&](engine::Scene& scene) {
+    if (options.sdkDemo) {
+      mosaic::BuildSdkDemoScene(scene);
+      return;
+    }
     mosaic::BuildGameScene(scene, {.debug = options.debug});
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
@@ -204,6 +230,10 @@ int main(int argc, char** argv) {
 
   nlohmann::json extra = nlohmann::json::object();
   auto printReport = [&] {
+    if (!report) {
+      std::cerr << "mosaic: the SDK demo keeps no report\n";
+      return;
+    }
     nlohmann::json out = report->Build(app.wallSeconds());
     out.update(extra);
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
@@ -233,7 +263,7 @@ int main(int argc, char** argv) {
     };
     exitCode = mosaic::ScriptRunner(app, hooks).Run(*script);
   } else if (options.autoplay) {
-    mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes);
+    mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes, options.payoutAccount);
     extra = result.report;
     if (!result.allPassed) exitCode = 1;
   } else if (options.frames > 0) {

@@ -24,6 +24,7 @@
 #include "monetisation/ZentilBehaviour.h"
 #include "monetisation/ZentilSettings.h"
 #include "rewardsdk/services/DUZUR.h"
+#include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/SkinManager.h"
 #include "ui/templates/DebugTemplates.h"
 
@@ -71,6 +72,7 @@ void RegisterTemplates() {
   RegisterPhysicsLayers();
   RegisterCubeTemplates();
   engine::ProductAnalytics::RegisterTemplate();
+  rewardsdk::RegisterZTTemplates();
 }
 
 BoardLayout DefaultBoardLayout() { return BoardLayout{}; }
@@ -160,6 +162,7 @@ void BuildGameScene(engine::Scene& scene, const SceneOptions& options) {
   BuildHud(scene);
   ui::BuildDebug(scene, options.debug || ui::DebugOnBySettings());
   fitter->screenArea = FindBoardArea(scene);
+  rewardsdk::BuildZTCanvas(scene);
 }
 
 }  // namespace mosaic

@@ -187,8 +187,10 @@ TEST_F(DebugPanelTest, NextAsksForARatingAtLevelsFiveAndTwentyFiveOnly) {
     log.lines.clear();
     debug().ChangeLevel(c.passed);
     PassLevel();
-    Click("Canvas/LevelPassedUI/BtnNext");
+    // The button's handler itself: a reward box may come up over the result screen.
+    hud().OnBtnNextLevel();
     RunSeconds(2.5f);
+    EXPECT_FALSE(hud().isNextLevelAnimationPlaying());
     EXPECT_EQ(GameManager::currentLevel, c.passed + 1);
     EXPECT_EQ(log.Count("rate-us: \"Enjoying Mosaic?\" shown"), c.asked ? 1 : 0) << "level " << c.passed + 1;
     EXPECT_EQ(log.Count("Remind Button pressed"), c.asked ? 1 : 0) << "level " << c.passed + 1;
