@@ -43,6 +43,7 @@ bool IsKeyboard(const SDL_Event& e) {
 struct DebugConsoleOverlay::Impl {
   Window& window;
   ImGuiContext* context = nullptr;
+  bool es = false;  // an OpenGL ES context
   bool sdlReady = false;
   bool glReady = false;
   bool hasFrame = false;       // draw data of a built frame waits for the window's drawing
@@ -209,6 +210,12 @@ struct DebugConsoleOverlay::Impl {
     if (!hasFrame) return;
     ImGui::SetCurrentContext(context);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The packaged backend is built for desktop OpenGL and asks an ES context for its polygon mode, which ES
+    // lacks; that error is the backend's own and must not be taken for the renderer's.
+    if (es) {
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    }
   }
 };
 
@@ -236,9 +243,9 @@ std::unique_ptr<DebugConsoleOverlay> DebugConsoleOverlay::Create(Window& window)
   }
   ImGui::StyleColorsDark();
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const bool es = version && std::string_view(version).find("OpenGL ES") != std::string_view::npos;
+  impl.es = version && std::string_view(version).find("OpenGL ES") != std::string_view::npos;
   impl.sdlReady = ImGui_ImplSDL2_InitForOpenGL(window.handle(), SDL_GL_GetCurrentContext());
-  impl.glReady = impl.sdlReady && ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
+  impl.glReady = impl.sdlReady && ImGui_ImplOpenGL3_Init(impl.es ? "#version 300 es" : "#version 330 core");
   if (!impl.glReady) {
     log::Error("debug console: Dear ImGui cannot start on this window's OpenGL context");
     return nullptr;
