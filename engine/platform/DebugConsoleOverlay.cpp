@@ -46,6 +46,7 @@ struct DebugConsoleOverlay::Impl {
   bool es = false;  // an OpenGL ES context
   bool sdlReady = false;
   bool glReady = false;
+  bool fontsLoaded = false;
   bool hasFrame = false;       // draw data of a built frame waits for the window's drawing
   bool focusInput = false;     // the command line takes the keyboard when the console opens
   bool scrollToEnd = false;
@@ -102,8 +103,24 @@ struct DebugConsoleOverlay::Impl {
     }
   }
 
+  // At the console's first frame, so a game that never starts it reads no font.
+  void LoadFonts() {
+    fontsLoaded = true;
+    ImGuiIO& io = ImGui::GetIO();
+    if (!std::filesystem::exists(kFont)) {
+      log::Warn("debug console: {} is missing, the built-in font is used", kFont);
+      return;
+    }
+    io.Fonts->AddFontFromFileTTF(kFont, kFontPixels);
+    if (!std::filesystem::exists(kCjkFont)) return;
+    ImFontConfig merge;
+    merge.MergeMode = true;
+    io.Fonts->AddFontFromFileTTF(kCjkFont, kFontPixels, &merge, io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+  }
+
   void BuildFrame() {
     ImGui::SetCurrentContext(context);
+    if (!fontsLoaded) LoadFonts();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
@@ -230,17 +247,6 @@ std::unique_ptr<DebugConsoleOverlay> DebugConsoleOverlay::Create(Window& window)
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing written to the working folder
   io.LogFilename = nullptr;
-  // The atlas is built at the console's first frame, so a game that never starts it pays nothing.
-  if (std::filesystem::exists(kFont)) {
-    io.Fonts->AddFontFromFileTTF(kFont, kFontPixels);
-    if (std::filesystem::exists(kCjkFont)) {
-      ImFontConfig merge;
-      merge.MergeMode = true;
-      io.Fonts->AddFontFromFileTTF(kCjkFont, kFontPixels, &merge, io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
-    }
-  } else {
-    log::Warn("debug console: {} is missing, the built-in font is used", kFont);
-  }
   ImGui::StyleColorsDark();
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   impl.es = version && std::string_view(version).find("OpenGL ES") != std::string_view::npos;
