@@ -14,9 +14,11 @@
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
+#include "monetisation/ZentilSauce.h"
 #include "rewardsdk/services/Ad.h"
 #include "ui/AudioClips.h"
 #include "ui/AudioManager.h"
+#include "ui/DebugManager.h"
 #include "ui/PanelManager.h"
 #include "ui/PictureSprite.h"
 #include "ui/SkinPanel.h"
@@ -136,6 +138,8 @@ void UIManager::OnBtnSkin() {
   if (SkinPanel* panel = PanelManager::Instance()->CreatePanel<SkinPanel>("Skin/SkinPanel", 1)) panel->Show();
 }
 
+void UIManager::OnButGM() { DebugManager::Instance()->ShowDebugPanel(true); }
+
 void UIManager::OnBtnNextLevel() {
   if (m_isNextLevelAnimationPlaying) return;
   m_isNextLevelAnimationPlaying = true;
@@ -184,6 +188,7 @@ engine::Coroutine UIManager::FlyCoinIEnumerator() {
   const std::int64_t reached = GameManager::currentLevel;
   const std::int64_t begin = game->strageData.begin;
   if (reached >= begin - 1 && reached <= begin + 1) RequestInterstitial("ins_passlevel");
+  if (ZentilSauce::IsNeedRateUsApp(GameManager::currentLevel)) ZentilSauce::RateUsApp();
   m_isNextLevelAnimationPlaying = false;
 }
 
