@@ -148,7 +148,7 @@ void BuildPlayingUI(engine::Scene& scene, engine::GameObject* canvas, UIManager&
 void BuildBoardArea(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* screen = Screen(scene, "BoardScreen", canvas);
   engine::RectTransform& area = ui::Fill(scene, "BoardArea", screen);
-  area.SetOffsets({0, 255}, {0, -270});
+  area.SetOffsets({0, 285}, {0, -270});
 }
 
 // The finished picture is the hero: the title above it, the rays behind it, the reward and next below it.
@@ -162,27 +162,27 @@ void BuildLevelPassedUI(engine::Scene& scene, engine::GameObject* canvas, UIMana
   hud.levelPassedText = ui::ShrinkToFit(ui::AddText(title.gameObject(), "LEVEL 1\nCOMPLETED", 76, engine::Color::White()), 36);
 
   // Everything stays above the bottom-left corner, where the reward SDK floats its red envelope button.
-  engine::RectTransform& burst = ui::Rect(scene, "Burst", screen, kCentre, {0, 85}, {720, 720});
+  engine::RectTransform& burst = ui::Rect(scene, "Burst", screen, kCentre, {0, 95}, {720, 720});
   ui::AddImage(burst.gameObject(), "Textures/UI/Burst", {1.0f, 0.85f, 0.3f, 0.55f})->SetRaycastTarget(false);
   auto* pulse = burst.gameObject().AddComponent<TweenAnimation>();
   pulse->build = [](engine::GameObject& target, engine::Sequence& sequence) {
     target.transform().SetLocalScale(engine::Vec3(0.6f));
     sequence.Append(engine::Tweens::Scale(target.transform(), engine::Vec3(1.0f), 0.5f).SetEase(engine::Ease::OutBack));
   };
-  engine::RectTransform& picture = ui::Rect(scene, "LevelPicture", screen, kCentre, {0, 85}, {400, 400});
+  engine::RectTransform& picture = ui::Rect(scene, "LevelPicture", screen, kCentre, {0, 95}, {400, 400});
   hud.levelPicture = ui::AddImage(picture.gameObject(), nullptr);
   hud.levelPicture->SetPreserveAspect(true);
   hud.levelPicture->SetRaycastTarget(false);
 
-  engine::RectTransform& reward = ui::Rect(scene, "Reward", screen, kCentre, {0, -195}, {230, 84});
+  engine::RectTransform& reward = ui::Rect(scene, "Reward", screen, kCentre, {0, -180}, {230, 84});
   ui::AddImage(reward.gameObject(), "Textures/UI/Pill", {1, 1, 1, 0.18f}, kPillBorder)->SetRaycastTarget(false);
   engine::RectTransform& icon = ui::Rect(scene, "RewardIcon", &reward.gameObject(), {0.0f, 0.5f}, {42, 0}, {76, 76});
   ui::AddImage(icon.gameObject(), "Textures/UI/Coin")->SetRaycastTarget(false);
   engine::RectTransform& amount = ui::Rect(scene, "RewardText", &reward.gameObject(), kCentre, {30, 0}, {140, 70});
   ui::ShrinkToFit(ui::AddText(amount.gameObject(), "+10", 44, ui::kGold), 20);
-  hud.rewardCoin = &ui::Rect(scene, "RewardCoin", screen, kCentre, {-73, -195}, {0, 0}).gameObject();
+  hud.rewardCoin = &ui::Rect(scene, "RewardCoin", screen, kCentre, {-73, -180}, {0, 0}).gameObject();
 
-  engine::RectTransform& next = ui::Rect(scene, "BtnNext", screen, kCentre, {0, -318}, {360, 112});
+  engine::RectTransform& next = ui::Rect(scene, "BtnNext", screen, kCentre, {0, -300}, {360, 112});
   ui::AddImage(next.gameObject(), "Textures/UI/RoundRect", ui::kGreen, kButtonBorder);
   ui::AddButton(next.gameObject())->onClick().Subscribe([ref] {
     if (ref) ref->OnBtnNextLevel();
