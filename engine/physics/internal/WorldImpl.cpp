@@ -75,14 +75,58 @@ bool Live(const Collider* collider) { return collider && collider->isActiveAndEn
 
 }  // namespace
 
+namespace {
+
+bool KeepsPartners(const PhysicsParts& parts) {
+  return parts.partnerLists || parts.broadphase == PhysicsParts::Broadphase::Grid;
+}
+
+std::unique_ptr<btHashedOverlappingPairCache> MakePairCache(const PhysicsParts& parts) {
+  if (KeepsPartners(parts)) return std::make_unique<IndexedPairCache>(&PartnersOfProxy);
+  return std::make_unique<btHashedOverlappingPairCache>();
+}
+
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(const PhysicsParts& parts, btHashedOverlappingPairCache& pairs,
+                                                      IndexedPairCache* partners) {
+  switch (parts.broadphase) {
+    case PhysicsParts::Broadphase::Grid:
+      // Cells a little over the grown bounds of a cube lying flat (1.8 units at this scale, plus the margin
+      // on each side); with that margin a tumbling cube is refiled every few steps.
+      return std::make_unique<GridBroadphase>(*partners, 3.5f, 0.5f);
+    case PhysicsParts::Broadphase::Tree: {
+      auto tree = std::make_unique<btDbvtBroadphase>(&pairs);
+      tree->m_deferedcollide = true;
+      return tree;
+    }
+    case PhysicsParts::Broadphase::SweepAndPrune: {
+      const btVector3 reach(2000, 2000, 2000);  // internal units: 200 in the world each way
+      return std::make_unique<btAxisSweep3>(-reach, reach, 16384, &pairs, !parts.sweepQueryTree);
+    }
+  }
+  return nullptr;
+}
+
+std::unique_ptr<btConstraintSolver> MakeSolver(const PhysicsParts& parts) {
+  if (parts.contactSolver) return std::make_unique<ContactSolver>();
+  return std::make_unique<btSequentialImpulseConstraintSolver>();
+}
+
+}  // namespace
+
 PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
-    : m_settings(settings), m_gravity(settings.gravity) {
+    : m_settings(settings),
+      m_gravity(settings.gravity),
+      m_pairCache(MakePairCache(settings.parts)),
+      m_partners(KeepsPartners(settings.parts) ? static_cast<IndexedPairCache*>(m_pairCache.get()) : nullptr),
+      m_broadphase(MakeBroadphase(settings.parts, *m_pairCache, m_partners)),
+      m_solver(MakeSolver(settings.parts)),
+      m_world(&m_dispatcher, m_broadphase.get(), m_solver.get(), &m_configuration) {
   m_filter.world = this;
   m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
   m_dispatcher.setNearCallback(&PhysicsWorldImpl::NearCallback);
   // Box-box pairs, nearly every pair of a heap of cubes, get the engine's own contact routine.
   static BoxBoxAlgorithm::CreateFunc boxBox;
-  m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
+  if (settings.parts.boxContacts) m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
   m_world.setGravity(ToBullet(m_gravity * kScale));
   // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
   m_world.setForceUpdateAllAabbs(false);
@@ -257,10 +301,10 @@ void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
   std::vector<PhysicsBody*> resting;
   const auto consider = [&resting](const btBroadphaseProxy* other) {
     PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(other->m_clientObject));
-    if (body && body->kind == BodyKind::Dynamic && !body->body->isActive()) resting.push_back(body);
+    if (body && !body->parked && body->kind == BodyKind::Dynamic && !body->body->isActive()) resting.push_back(body);
   };
-  if (m_stepIndex >= b.pairedFromStep) {
-    for (const btBroadphaseProxy* other : m_pairCache.PartnersOf(proxy)) consider(other);
+  if (m_partners && m_stepIndex >= b.pairedFromStep) {
+    for (const btBroadphaseProxy* other : m_partners->PartnersOf(proxy)) consider(other);
   } else {
     struct Collect : btBroadphaseAabbCallback {
       std::function<void(const btBroadphaseProxy*)> found;
@@ -273,7 +317,7 @@ void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
     btVector3 min, max;
     b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), min, max);
     const btVector3 reach(kMargin * 2.0f, kMargin * 2.0f, kMargin * 2.0f);
-    m_broadphase.aabbTest(min - reach, max + reach, collect);
+    m_broadphase->aabbTest(min - reach, max + reach, collect);
   }
   for (PhysicsBody* body : resting)
     if (body != &b) Wake(*body);
@@ -402,8 +446,15 @@ void PhysicsWorldImpl::ParkCollider(Collider& collider) {
   if (!b) return;
   WakeRestingAround(*b);
   if (btBroadphaseProxy* proxy = b->body->getBroadphaseHandle()) {
-    m_broadphase.destroyProxy(proxy, &m_dispatcher);  // its pairs and their contacts go with it
-    b->body->setBroadphaseHandle(nullptr);
+    if (m_settings.parts.parkByFilter) {
+      // It stays where it is in the broadphase and meets nothing.
+      proxy->m_collisionFilterGroup = 0;
+      proxy->m_collisionFilterMask = 0;
+      m_pairCache->removeOverlappingPairsContainingProxy(proxy, &m_dispatcher);
+    } else {
+      m_broadphase->destroyProxy(proxy, &m_dispatcher);  // its pairs and their contacts go with it
+      b->body->setBroadphaseHandle(nullptr);
+    }
   }
   if (b->pendingProxy) DropPendingProxy(*b);
   // Bullet neither simulates nor wakes a body in this state, nor refreshes its bounds.
@@ -467,13 +518,50 @@ void PhysicsWorldImpl::CreatePendingProxies() {
     btRigidBody& body = *b->body;
     btVector3 min, max;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), min, max);
-    body.setBroadphaseHandle(m_broadphase.createProxy(min - threshold, max + threshold,
+    if (btBroadphaseProxy* proxy = body.getBroadphaseHandle()) {
+      // Parked by filter: met again by what overlaps it now.
+      proxy->m_collisionFilterGroup = kFilterGroup;
+      proxy->m_collisionFilterMask = kFilterMask;
+      m_broadphase->setAabb(proxy, min - threshold, max + threshold, &m_dispatcher);
+      PairAgain(*b);
+      b->pendingProxy = false;
+      b->pairedFromStep = m_stepIndex + 1;
+      continue;
+    }
+    body.setBroadphaseHandle(m_broadphase->createProxy(min - threshold, max + threshold,
                                                       body.getCollisionShape()->getShapeType(), &body, kFilterGroup,
                                                       kFilterMask, &m_dispatcher));
     b->pendingProxy = false;
     b->pairedFromStep = m_stepIndex + 1;
   }
   m_pendingProxies.clear();
+}
+
+void PhysicsWorldImpl::PairAgain(PhysicsBody& b) {
+  btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+  struct Pair : btBroadphaseAabbCallback {
+    btOverlappingPairCache* pairs = nullptr;
+    btBroadphaseProxy* self = nullptr;
+    bool process(const btBroadphaseProxy* other) override {
+      if (other != self) pairs->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+      return true;
+    }
+  } pair;
+  pair.pairs = m_pairCache.get();
+  pair.self = proxy;
+  m_broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pair);
+}
+
+// The filter changed: its pairs are made again.
+void PhysicsWorldImpl::Refilter(PhysicsBody& b) {
+  if (!m_settings.parts.parkByFilter) {
+    m_world.refreshBroadphaseProxy(b.body.get());
+    return;
+  }
+  btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+  if (!proxy) return;
+  m_pairCache->removeOverlappingPairsContainingProxy(proxy, &m_dispatcher);
+  PairAgain(b);
 }
 
 void PhysicsWorldImpl::RebuildCollider(Collider& collider) {
@@ -636,6 +724,9 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* pr
   const PhysicsBody* a = BodyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
   const PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
   if (!a || !b) return false;
+  if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) ||
+      !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
+    return false;
   return world->NeedsPair(*a, *b);
 }
 
@@ -653,7 +744,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
   CreatePendingProxies();
   if (m_matrixDirty) {
     for (auto& b : m_bodies) {
-      m_world.refreshBroadphaseProxy(b->body.get());
+      Refilter(*b);
       b->pairedFromStep = m_stepIndex + 1;
     }
     m_matrixDirty = false;
@@ -669,7 +760,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
     }
     if (b.object->layer() != b.layer) {
       b.layer = b.object->layer();
-      m_world.refreshBroadphaseProxy(b.body.get());
+      Refilter(b);
       b.pairedFromStep = m_stepIndex + 1;
       Wake(b);
     }
@@ -693,7 +784,7 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const PhysicsBody* other = BodyOf(object);
-    if (!other || other == &self || other->isTrigger || !world.NeedsPair(self, *other)) return false;
+    if (!other || other == &self || other->parked || other->isTrigger || !world.NeedsPair(self, *other)) return false;
     // The broadphase hands over everything in the sweep's box, which in a heap is mostly neighbours beside
     // the path. A shape cast costs a few GJK runs; two bounding spheres that never meet along the path say
     // the same far cheaper.
@@ -767,8 +858,8 @@ void PhysicsWorldImpl::AddSweptContacts(float dt) {
     to.setOrigin(from.getOrigin() + motion);
     body.setInterpolationWorldTransform(to);
     ShapeSweepCallback sweep(*this, b, from.getOrigin(), motion);
-    if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-      SweepBoxThrough(m_broadphase, static_cast<const btBoxShape&>(*b.shape), from, to, motion, sweep);
+    if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && m_settings.parts.boxSweeps)
+      SweepBoxThrough(*m_broadphase, static_cast<const btBoxShape&>(*b.shape), from, to, motion, sweep);
     else
       m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
     for (const auto& hit : sweep.hits) {
@@ -947,7 +1038,7 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(from, to), layerMask(static_cast<std::uint32_t>(mask)), hitTriggers(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!body || body->removed) return false;
+    if (!body || body->removed || body->parked) return false;
     if (body->isTrigger && !hitTriggers) return false;
     const int layer = body->object->layer();
     return layer >= 0 && layer < Layers::kCount && ((layerMask >> layer) & 1u);

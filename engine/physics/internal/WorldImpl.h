@@ -157,6 +157,8 @@ class PhysicsWorldImpl {
   void QueueProxy(PhysicsBody& body);
   void DropPendingProxy(PhysicsBody& body);
   void CreatePendingProxies();
+  void PairAgain(PhysicsBody& body);
+  void Refilter(PhysicsBody& body);
   void PlaceAtTransform(PhysicsBody& body);
   void AddToWorld(PhysicsBody& body);
   void Freeze(PhysicsBody& body);
@@ -176,12 +178,11 @@ class PhysicsWorldImpl {
   Vec3 m_gravity;
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher{&m_configuration};
-  IndexedPairCache m_pairCache{&PartnersOfProxy};
-  // Cells a little over the grown bounds of a cube lying flat (1.8 units at this scale, plus the margin on
-  // each side); with that margin a tumbling cube is refiled every few steps.
-  GridBroadphase m_broadphase{m_pairCache, 3.5f, 0.5f};
-  ContactSolver m_solver;
-  DynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+  std::unique_ptr<btHashedOverlappingPairCache> m_pairCache;
+  IndexedPairCache* m_partners = nullptr;  // m_pairCache, when it keeps partner lists
+  std::unique_ptr<btBroadphaseInterface> m_broadphase;
+  std::unique_ptr<btConstraintSolver> m_solver;
+  DynamicsWorld m_world;
   PairFilter m_filter;
   std::uint32_t m_collides[32];  // bit b of row a: layers a and b meet
   bool m_matrixDirty = false;
