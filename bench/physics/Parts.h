@@ -1,18 +1,15 @@
 #pragma once
-// Which of the engine's own stand-ins for parts of Bullet a benchmark's world uses, from the command line:
-// --parts=LIST, LIST a broadphase (grid, tree, sap, sap-bare: sweep and prune without its query tree) and
-// the engine's parts taken (lists, filter, box, sweep, solver), comma-separated; "engine" is the default
-// world, "stock" the library's tree and nothing of the engine's. Given more than once, the configurations
-// play in turn within each round (the order flipped every other round), so that a drifting machine speed
-// falls on all of them alike; each configuration's figures are reported, and beside the first one's the
-// median over the rounds of the ratio of each round's medians. --rounds=N sets how many rounds each
-// benchmark plays.
+// Which physics configuration a benchmark's world plays, from the command line: --parts=engine (the default
+// world) or --parts=stock (Bullet's pair cache in place of the engine's partner lists, the one part of the
+// library the engine still stands in for). Given more than once, the configurations play in turn within
+// each round (the order flipped every other round), so that a drifting machine speed falls on all of them
+// alike; each configuration's figures are reported, and beside the first one's the median over the rounds
+// of the ratio of each round's medians. --rounds=N sets how many rounds each benchmark plays.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,28 +22,11 @@ struct Configuration {
   engine::PhysicsSettings settings;
 };
 
-inline bool ParseParts(const std::string& list, engine::PhysicsParts& parts) {
-  using B = engine::PhysicsParts::Broadphase;
-  if (list == "engine") {
-    parts = engine::PhysicsParts{};
-    return true;
-  }
-  parts.broadphase = B::Tree;
-  parts.sweepQueryTree = true;
-  parts.partnerLists = parts.parkByFilter = parts.boxContacts = parts.boxSweeps = parts.contactSolver = false;
-  std::stringstream in(list);
-  for (std::string word; std::getline(in, word, ',');) {
-    if (word == "stock" || word == "tree") parts.broadphase = B::Tree;
-    else if (word == "grid") parts.broadphase = B::Grid;
-    else if (word == "sap") parts.broadphase = B::SweepAndPrune;
-    else if (word == "sap-bare") parts.broadphase = B::SweepAndPrune, parts.sweepQueryTree = false;
-    else if (word == "lists") parts.partnerLists = true;
-    else if (word == "filter") parts.parkByFilter = true;
-    else if (word == "box") parts.boxContacts = true;
-    else if (word == "sweep") parts.boxSweeps = true;
-    else if (word == "solver") parts.contactSolver = true;
-    else return false;
-  }
+inline bool ParseParts(const std::string& name, engine::PhysicsSettings& settings) {
+  settings = engine::PhysicsSettings{};
+  if (name == "engine") return true;
+  if (name != "stock") return false;
+  settings.partnerLists = false;
   return true;
 }
 
@@ -75,7 +55,7 @@ inline bool TakePartsArguments(int& argc, char** argv) {
     }
     Configuration c;
     c.name = arg.substr(8);
-    if (!ParseParts(c.name, c.settings.parts)) {
+    if (!ParseParts(c.name, c.settings)) {
       std::fprintf(stderr, "unknown parts in %s\n", arg.c_str());
       return false;
     }

@@ -18,28 +18,18 @@ namespace engine {
 
 class PhysicsWorldImpl;
 
-// The engine's own stand-ins for parts of Bullet, each of which a world can leave to the library, so that
-// a benchmark can hold the two side by side.
-struct PhysicsParts {
-  enum class Broadphase { Grid, Tree, SweepAndPrune };
-  Broadphase broadphase = Broadphase::Grid;
-  bool sweepQueryTree = true;  // sweep and prune: keep Bullet's tree beside it for queries
-  bool partnerLists = true;    // each body keeps its broadphase pairs (the grid needs them)
-  bool parkByFilter = false;   // a parked body keeps its broadphase entry, filtered off
-  bool boxContacts = true;
-  bool boxSweeps = true;
-  bool contactSolver = true;
-};
-
 struct PhysicsSettings {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
-  PhysicsParts parts;
   int solverIterations = 8;
   // A body below both speeds for `sleepDelay` seconds falls asleep; a neighbour moving at twice these
   // speeds, a user call (velocity, force, move, WakeUp) or the loss of what it rests on wakes it.
   float sleepLinearSpeed = 0.05f;   // world units per second
   float sleepAngularSpeed = 0.35f;  // radians per second
   float sleepDelay = 0.5f;          // seconds
+  // Each body keeps the list of its broadphase pairs, so that taking it out of the world (a pooled object
+  // going back) or waking what rests on it visits only its own pairs. Off, Bullet's pair cache alone, which
+  // walks every pair of the world for each body taken out; bench/level holds the two side by side.
+  bool partnerLists = true;
 };
 
 class PhysicsWorld : public Subsystem {

@@ -7,7 +7,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
-#include "engine/physics/internal/BoxContact.h"
 #include "engine/physics/Layers.h"
 
 namespace engine {
@@ -77,38 +76,9 @@ bool Live(const Collider* collider) { return collider && collider->isActiveAndEn
 
 namespace {
 
-bool KeepsPartners(const PhysicsParts& parts) {
-  return parts.partnerLists || parts.broadphase == PhysicsParts::Broadphase::Grid;
-}
-
-std::unique_ptr<btHashedOverlappingPairCache> MakePairCache(const PhysicsParts& parts) {
-  if (KeepsPartners(parts)) return std::make_unique<IndexedPairCache>(&PartnersOfProxy);
+std::unique_ptr<btHashedOverlappingPairCache> MakePairCache(const PhysicsSettings& settings) {
+  if (settings.partnerLists) return std::make_unique<IndexedPairCache>(&PartnersOfProxy);
   return std::make_unique<btHashedOverlappingPairCache>();
-}
-
-std::unique_ptr<btBroadphaseInterface> MakeBroadphase(const PhysicsParts& parts, btHashedOverlappingPairCache& pairs,
-                                                      IndexedPairCache* partners) {
-  switch (parts.broadphase) {
-    case PhysicsParts::Broadphase::Grid:
-      // Cells a little over the grown bounds of a cube lying flat (1.8 units at this scale, plus the margin
-      // on each side); with that margin a tumbling cube is refiled every few steps.
-      return std::make_unique<GridBroadphase>(*partners, 3.5f, 0.5f);
-    case PhysicsParts::Broadphase::Tree: {
-      auto tree = std::make_unique<btDbvtBroadphase>(&pairs);
-      tree->m_deferedcollide = true;
-      return tree;
-    }
-    case PhysicsParts::Broadphase::SweepAndPrune: {
-      const btVector3 reach(2000, 2000, 2000);  // internal units: 200 in the world each way
-      return std::make_unique<btAxisSweep3>(-reach, reach, 16384, &pairs, !parts.sweepQueryTree);
-    }
-  }
-  return nullptr;
-}
-
-std::unique_ptr<btConstraintSolver> MakeSolver(const PhysicsParts& parts) {
-  if (parts.contactSolver) return std::make_unique<ContactSolver>();
-  return std::make_unique<btSequentialImpulseConstraintSolver>();
 }
 
 }  // namespace
@@ -116,17 +86,13 @@ std::unique_ptr<btConstraintSolver> MakeSolver(const PhysicsParts& parts) {
 PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
     : m_settings(settings),
       m_gravity(settings.gravity),
-      m_pairCache(MakePairCache(settings.parts)),
-      m_partners(KeepsPartners(settings.parts) ? static_cast<IndexedPairCache*>(m_pairCache.get()) : nullptr),
-      m_broadphase(MakeBroadphase(settings.parts, *m_pairCache, m_partners)),
-      m_solver(MakeSolver(settings.parts)),
-      m_world(&m_dispatcher, m_broadphase.get(), m_solver.get(), &m_configuration) {
+      m_pairCache(MakePairCache(settings)),
+      m_partners(settings.partnerLists ? static_cast<IndexedPairCache*>(m_pairCache.get()) : nullptr) {
   m_filter.world = this;
   m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
   m_dispatcher.setNearCallback(&PhysicsWorldImpl::NearCallback);
-  // Box-box pairs, nearly every pair of a heap of cubes, get the engine's own contact routine.
-  static BoxBoxAlgorithm::CreateFunc boxBox;
-  if (settings.parts.boxContacts) m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
+  // Pairs are found once a step for every body that moved, not as each one moves.
+  m_broadphase.m_deferedcollide = true;
   m_world.setGravity(ToBullet(m_gravity * kScale));
   // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
   m_world.setForceUpdateAllAabbs(false);
@@ -136,8 +102,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
   m_world.getSolverInfo().m_splitImpulse = false;
   // Bodies sweep their own motion (AddSweptContacts), so their bounds need not cover the next pose as well.
   m_world.getDispatchInfo().m_useContinuous = false;
-  // Islands skip the many pairs that are near but not touching. Pairs are still visited in the cache's order
-  // (see IndexedPairCache), which a run repeats exactly.
+  // Islands skip the many pairs that are near but not touching. With partner lists, pairs are visited in the
+  // cache's order (see IndexedPairCache), which a run repeats exactly; Bullet's own cache sorts them.
   m_world.getDispatchInfo().m_deterministicOverlappingPairs = true;
   gDeactivationTime = std::max(0.05f, settings.sleepDelay);
   gCalculateCombinedFrictionCallback = &AverageFriction;
@@ -293,7 +259,7 @@ void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatche
 
 // Wakes the sleeping and frozen bodies around a body that is about to leave its place: some may rest on it.
 // Whatever rests on it touches it, so it is among the body's broadphase pairs once the broadphase has run
-// since the body (re)joined it; until then the grid is asked.
+// since the body (re)joined it; until then the tree is asked.
 void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
   if (b.isTrigger) return;  // nothing rests on a trigger
   const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
@@ -301,7 +267,7 @@ void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
   std::vector<PhysicsBody*> resting;
   const auto consider = [&resting](const btBroadphaseProxy* other) {
     PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(other->m_clientObject));
-    if (body && !body->parked && body->kind == BodyKind::Dynamic && !body->body->isActive()) resting.push_back(body);
+    if (body && body->kind == BodyKind::Dynamic && !body->body->isActive()) resting.push_back(body);
   };
   if (m_partners && m_stepIndex >= b.pairedFromStep) {
     for (const btBroadphaseProxy* other : m_partners->PartnersOf(proxy)) consider(other);
@@ -317,7 +283,7 @@ void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
     btVector3 min, max;
     b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), min, max);
     const btVector3 reach(kMargin * 2.0f, kMargin * 2.0f, kMargin * 2.0f);
-    m_broadphase->aabbTest(min - reach, max + reach, collect);
+    m_broadphase.aabbTest(min - reach, max + reach, collect);
   }
   for (PhysicsBody* body : resting)
     if (body != &b) Wake(*body);
@@ -446,15 +412,8 @@ void PhysicsWorldImpl::ParkCollider(Collider& collider) {
   if (!b) return;
   WakeRestingAround(*b);
   if (btBroadphaseProxy* proxy = b->body->getBroadphaseHandle()) {
-    if (m_settings.parts.parkByFilter) {
-      // It stays where it is in the broadphase and meets nothing.
-      proxy->m_collisionFilterGroup = 0;
-      proxy->m_collisionFilterMask = 0;
-      m_pairCache->removeOverlappingPairsContainingProxy(proxy, &m_dispatcher);
-    } else {
-      m_broadphase->destroyProxy(proxy, &m_dispatcher);  // its pairs and their contacts go with it
-      b->body->setBroadphaseHandle(nullptr);
-    }
+    m_broadphase.destroyProxy(proxy, &m_dispatcher);  // its pairs and their contacts go with it
+    b->body->setBroadphaseHandle(nullptr);
   }
   if (b->pendingProxy) DropPendingProxy(*b);
   // Bullet neither simulates nor wakes a body in this state, nor refreshes its bounds.
@@ -518,50 +477,13 @@ void PhysicsWorldImpl::CreatePendingProxies() {
     btRigidBody& body = *b->body;
     btVector3 min, max;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), min, max);
-    if (btBroadphaseProxy* proxy = body.getBroadphaseHandle()) {
-      // Parked by filter: met again by what overlaps it now.
-      proxy->m_collisionFilterGroup = kFilterGroup;
-      proxy->m_collisionFilterMask = kFilterMask;
-      m_broadphase->setAabb(proxy, min - threshold, max + threshold, &m_dispatcher);
-      PairAgain(*b);
-      b->pendingProxy = false;
-      b->pairedFromStep = m_stepIndex + 1;
-      continue;
-    }
-    body.setBroadphaseHandle(m_broadphase->createProxy(min - threshold, max + threshold,
+    body.setBroadphaseHandle(m_broadphase.createProxy(min - threshold, max + threshold,
                                                       body.getCollisionShape()->getShapeType(), &body, kFilterGroup,
                                                       kFilterMask, &m_dispatcher));
     b->pendingProxy = false;
     b->pairedFromStep = m_stepIndex + 1;
   }
   m_pendingProxies.clear();
-}
-
-void PhysicsWorldImpl::PairAgain(PhysicsBody& b) {
-  btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
-  struct Pair : btBroadphaseAabbCallback {
-    btOverlappingPairCache* pairs = nullptr;
-    btBroadphaseProxy* self = nullptr;
-    bool process(const btBroadphaseProxy* other) override {
-      if (other != self) pairs->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
-      return true;
-    }
-  } pair;
-  pair.pairs = m_pairCache.get();
-  pair.self = proxy;
-  m_broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pair);
-}
-
-// The filter changed: its pairs are made again.
-void PhysicsWorldImpl::Refilter(PhysicsBody& b) {
-  if (!m_settings.parts.parkByFilter) {
-    m_world.refreshBroadphaseProxy(b.body.get());
-    return;
-  }
-  btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
-  if (!proxy) return;
-  m_pairCache->removeOverlappingPairsContainingProxy(proxy, &m_dispatcher);
-  PairAgain(b);
 }
 
 void PhysicsWorldImpl::RebuildCollider(Collider& collider) {
@@ -724,9 +646,6 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* pr
   const PhysicsBody* a = BodyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
   const PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
   if (!a || !b) return false;
-  if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) ||
-      !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
-    return false;
   return world->NeedsPair(*a, *b);
 }
 
@@ -744,7 +663,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
   CreatePendingProxies();
   if (m_matrixDirty) {
     for (auto& b : m_bodies) {
-      Refilter(*b);
+      m_world.refreshBroadphaseProxy(b->body.get());
       b->pairedFromStep = m_stepIndex + 1;
     }
     m_matrixDirty = false;
@@ -760,7 +679,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
     }
     if (b.object->layer() != b.layer) {
       b.layer = b.object->layer();
-      Refilter(b);
+      m_world.refreshBroadphaseProxy(b.body.get());
       b.pairedFromStep = m_stepIndex + 1;
       Wake(b);
     }
@@ -784,7 +703,7 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const PhysicsBody* other = BodyOf(object);
-    if (!other || other == &self || other->parked || other->isTrigger || !world.NeedsPair(self, *other)) return false;
+    if (!other || other == &self || other->isTrigger || !world.NeedsPair(self, *other)) return false;
     // The broadphase hands over everything in the sweep's box, which in a heap is mostly neighbours beside
     // the path. A shape cast costs a few GJK runs; two bounding spheres that never meet along the path say
     // the same far cheaper.
@@ -809,38 +728,6 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
   std::vector<Hit> hits;
 };
 
-// A box's sweep: against the boxes in its way the exact separating-axis sweep, which is a few hundred
-// operations where Bullet's shape cast runs GJK again and again; against any other shape that cast.
-void SweepBoxThrough(btBroadphaseInterface& broadphase, const btBoxShape& box, const btTransform& from,
-                     const btTransform& to, const btVector3& motion, ShapeSweepCallback& sweep) {
-  btVector3 min, max, toMin, toMax;
-  box.getAabb(from, min, max);
-  box.getAabb(to, toMin, toMax);
-  min.setMin(toMin);
-  max.setMax(toMax);
-  struct Collect : btBroadphaseAabbCallback {
-    std::vector<const btBroadphaseProxy*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-      found.push_back(proxy);
-      return true;
-    }
-  } collect;
-  broadphase.aabbTest(min, max, collect);
-  const OrientedBox self = OrientedBox::Of(from, box.getHalfExtentsWithMargin());
-  for (const btBroadphaseProxy* proxy : collect.found) {
-    if (!sweep.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      const auto* other = static_cast<const btBoxShape*>(shape);
-      BoxSweepHit hit;
-      if (SweepBox(self, motion, OrientedBox::Of(object->getWorldTransform(), other->getHalfExtentsWithMargin()), hit))
-        sweep.hits.push_back({object, hit.fraction, hit.normal, hit.point});
-    } else {
-      btCollisionWorld::objectQuerySingle(&box, from, to, object, shape, object->getWorldTransform(), sweep, 0);
-    }
-  }
-}
 }  // namespace
 
 // Speculative contacts with every body in the way: the solver then lets the body close each gap but not pass
@@ -858,10 +745,7 @@ void PhysicsWorldImpl::AddSweptContacts(float dt) {
     to.setOrigin(from.getOrigin() + motion);
     body.setInterpolationWorldTransform(to);
     ShapeSweepCallback sweep(*this, b, from.getOrigin(), motion);
-    if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && m_settings.parts.boxSweeps)
-      SweepBoxThrough(*m_broadphase, static_cast<const btBoxShape&>(*b.shape), from, to, motion, sweep);
-    else
-      m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
+    m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
     for (const auto& hit : sweep.hits) {
       const btVector3 travel = motion * hit.fraction;
       const btVector3 onA = hit.point - travel;
@@ -1038,7 +922,7 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(from, to), layerMask(static_cast<std::uint32_t>(mask)), hitTriggers(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!body || body->removed || body->parked) return false;
+    if (!body || body->removed) return false;
     if (body->isTrigger && !hitTriggers) return false;
     const int layer = body->object->layer();
     return layer >= 0 && layer < Layers::kCount && ((layerMask >> layer) & 1u);
