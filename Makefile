@@ -3,16 +3,23 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: setup build play test bench clean
+.PHONY: setup configure build game play test bench fresh-check clean
 
 setup:
 	bash tools/setup.sh
 
-build: setup
+configure: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+# Everything: the game, the backend, the tests and the benchmarks.
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-play: build
+# Only what playing needs.
+game: configure
+	cmake --build $(BUILD) -j$(JOBS) --target mosaic
+
+play: game
 	bash tools/play.sh $(BUILD)
 
 test: build
@@ -20,6 +27,10 @@ test: build
 
 bench: build
 	bash tools/bench.sh $(BUILD)
+
+# `make play` on a freshly made minimal Debian 12 root (needs root; see tools/fresh-machine-check.sh).
+fresh-check:
+	bash tools/fresh-machine-check.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/EmbeddedBackend.h"
 #include "app/ScriptRunner.h"
 #include "app/SessionReport.h"
 #include "app/StepClock.h"
@@ -47,6 +48,7 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
+  bool gles = false;
 };
 
 int UsageError(const std::string& message) {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
+  cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
@@ -111,12 +114,15 @@ int main(int argc, char** argv) {
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
   engine::App app(config);
+  // The reward SDK's "embedded" base URLs name the reference backend in this process.
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
   engine::Camera::SetScreenSize(720, 1280);
 
   std::unique_ptr<engine::Window> window;
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
+    windowConfig.openGlEs = options.gles;
     // Scripts and screenshots see the screen the layout is authored for, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty();
     window = engine::Window::Create(windowConfig);

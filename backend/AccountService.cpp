@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rewardsdk/net/SecureRandom.h"
-#include "rewardsdk/net/WireQuery.h"
-#include "rewardsdk/net/records/AccountResponse.h"
-#include "rewardsdk/net/records/LoginRequestModel.h"
-#include "rewardsdk/net/records/LoginResponse.h"
-#include "rewardsdk/net/records/WithdrawHistoryResponseModel.h"
-#include "rewardsdk/net/records/WithdrawLimitResponseModel.h"
-#include "rewardsdk/net/records/WithdrawRequestModel.h"
-#include "rewardsdk/net/records/WithdrawResponseModel.h"
+#include "rewardsdk/wire/SecureRandom.h"
+#include "rewardsdk/wire/WireQuery.h"
+#include "rewardsdk/wire/records/AccountResponse.h"
+#include "rewardsdk/wire/records/LoginRequestModel.h"
+#include "rewardsdk/wire/records/LoginResponse.h"
+#include "rewardsdk/wire/records/WithdrawHistoryResponseModel.h"
+#include "rewardsdk/wire/records/WithdrawLimitResponseModel.h"
+#include "rewardsdk/wire/records/WithdrawRequestModel.h"
+#include "rewardsdk/wire/records/WithdrawResponseModel.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ WithdrawData OptionRecord(const BackendConfig::WithdrawOption& option) {
 
 AccountService::AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock,
                                const BackendLog& log)
-    : m_config(config), m_store(store), m_clock(std::move(clock)), m_log(log), m_envelope(config, log) {}
+    : m_config(config), m_store(store), m_clock(clock), m_log(log), m_envelope(config, clock, log) {}
 
 void AccountService::Register(httplib::Server& server, std::mutex& mutex) {
   auto bind = [this, &mutex](void (AccountService::*handler)(const httplib::Request&, httplib::Response&)) {
@@ -201,24 +201,25 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   WithdrawRequestModel request;
   if (!WireJson::Parse(*plain, request)) return m_envelope.Refuse(res, 400, 400, "malformed withdrawal");
   SettleDueWithdrawals();
+  m_envelope.Once(m_store, *user, req, request.random, res, [&] { return FileWithdrawal(*user, request); });
+}
 
+ServiceEnvelope::Answer AccountService::FileWithdrawal(const BackendStore::User& user,
+                                                       const WithdrawRequestModel& request) {
   const auto* option =
       FindOption(request.assetType, request.paymentTypeCode.value_or(""), Hundredths(request.paymentAmount));
-  if (!option) return m_envelope.Refuse(res, 200, 1002, "no such withdrawal option");
-  if (option->times == 1 && m_store.OptionUses(user->id, option->id) > 0)
-    return m_envelope.Refuse(res, 200, 1005, "withdrawal option already used");
+  if (!option) return ServiceEnvelope::Refusal(200, 1002, "no such withdrawal option");
+  if (option->times == 1 && m_store.OptionUses(user.id, option->id) > 0)
+    return ServiceEnvelope::Refusal(200, 1005, "withdrawal option already used");
   const std::string account = request.paymentAccount.value_or("");
-  if (!LooksLikeAccount(account)) return m_envelope.Refuse(res, 200, 1006, "invalid payout account");
+  if (!LooksLikeAccount(account)) return ServiceEnvelope::Refusal(200, 1006, "invalid payout account");
   const std::int64_t cost = option->type == kCash ? Hundredths(option->amount)
                                                   : Hundredths(option->amount / option->coinAmount * 1000.0);
-  const std::int64_t now = m_clock();
-
-  if (!m_store.Begin()) return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
-  if (m_store.Balance(user->id, option->type) < cost) {
-    m_store.Rollback();
-    m_log.Info("withdrawal of visitor {} refused: balance too low", user->uid);
-    return m_envelope.Refuse(res, 200, 1001, "insufficient balance");
+  if (m_store.Balance(user.id, option->type) < cost) {
+    m_log.Info("withdrawal of visitor {} refused: balance too low", user.uid);
+    return ServiceEnvelope::Refusal(200, 1001, "insufficient balance");
   }
+  const std::int64_t now = m_clock();
   BackendStore::Withdrawal w;
   w.id = SecureRandom::HexDigits(8);
   w.optionId = option->id;
@@ -229,12 +230,9 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   w.costHundredths = cost;
   w.createdMs = now;
   w.settleMs = now + static_cast<std::int64_t>(m_config.withdrawals.settleDelaySeconds) * 1000;
-  if (!m_store.AddBalance(user->id, option->type, -cost) || !m_store.InsertWithdrawal(user->id, w) ||
-      !m_store.Commit()) {
-    m_store.Rollback();
-    return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
-  }
-  m_log.Info("visitor {} asked to withdraw option {}", user->uid, option->id);
+  if (!m_store.AddBalance(user.id, option->type, -cost) || !m_store.InsertWithdrawal(user.id, w))
+    return ServiceEnvelope::Refusal(500, 500, "withdrawal failed");
+  m_log.Info("visitor {} asked to withdraw option {}", user.uid, option->id);
 
   WithdrawResponseModel response;
   response.msg = "success";
@@ -250,7 +248,7 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   result.paymentName = option->paymentType;
   result.costAssetType = std::to_string(option->type);
   result.costAmount = Amount(cost);
-  m_envelope.Reply(res, response);
+  return ServiceEnvelope::Ok(response);
 }
 
 void AccountService::PushToken(const httplib::Request& req, httplib::Response& res) {

@@ -13,7 +13,7 @@
 #include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
-#include "rewardsdk/net/records/WithdrawRequestModel.h"
+#include "rewardsdk/wire/records/WithdrawRequestModel.h"
 
 class AccountService {
  public:
@@ -32,6 +32,8 @@ class AccountService {
   std::optional<std::pair<BackendStore::User, WithdrawRequestModel>> OpenWithdrawQuery(const httplib::Request& req,
                                                                                      httplib::Response& res);
   void Withdraw(const httplib::Request& req, httplib::Response& res);
+  // Checks a withdrawal against the options and the balance and files it, inside the request's transaction.
+  ServiceEnvelope::Answer FileWithdrawal(const BackendStore::User& user, const WithdrawRequestModel& request);
   void PushToken(const httplib::Request& req, httplib::Response& res);
   const BackendConfig::WithdrawOption* FindOption(int assetType, const std::string& paymentType,
                                                   std::int64_t amountHundredths) const;

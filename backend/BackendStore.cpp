@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "rewardsdk/net/Hex.h"
-#include "rewardsdk/net/SecureRandom.h"
+#include "rewardsdk/wire/Hex.h"
+#include "rewardsdk/wire/SecureRandom.h"
 
 namespace {
 
@@ -25,6 +25,12 @@ CREATE TABLE IF NOT EXISTS withdrawals(id TEXT PRIMARY KEY, user_id INTEGER NOT 
   cost_hundredths INTEGER NOT NULL, created_ms INTEGER NOT NULL, settle_ms INTEGER NOT NULL, status INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS withdrawals_user ON withdrawals(user_id, asset_type);
 CREATE INDEX IF NOT EXISTS withdrawals_due ON withdrawals(status, settle_ms);
+CREATE TABLE IF NOT EXISTS envelope_limits(user_id INTEGER PRIMARY KEY, last_paid_ms INTEGER NOT NULL,
+  day INTEGER NOT NULL, day_hundredths INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS seen_requests(user_id INTEGER NOT NULL, path TEXT NOT NULL, sign TEXT NOT NULL,
+  random TEXT NOT NULL, at_ms INTEGER NOT NULL, status INTEGER NOT NULL, answer TEXT NOT NULL,
+  PRIMARY KEY(user_id, path, sign));
+CREATE INDEX IF NOT EXISTS seen_requests_age ON seen_requests(user_id, at_ms);
 CREATE TABLE IF NOT EXISTS push_tokens(user_id INTEGER PRIMARY KEY, token TEXT NOT NULL, updated_ms INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS odids(device TEXT PRIMARY KEY, odid TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS ad_stats(user_id INTEGER NOT NULL, game_code TEXT NOT NULL, video INTEGER NOT NULL,
@@ -183,12 +189,12 @@ std::optional<std::string> BackendStore::IssueToken(std::int64_t userId, std::in
   return token;
 }
 
-std::optional<BackendStore::User> BackendStore::UserForToken(const std::string& token) {
+std::optional<BackendStore::User> BackendStore::UserForToken(const std::string& token, std::int64_t issuedAfterMs) {
   if (token.empty()) return std::nullopt;
   Statement s(m_db, m_log, (std::string("SELECT u.") + "id, u.uid, u.uk, u.invitation, u.country, u.timezone, u.created_ms" +
-                     " FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ?")
+                     " FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ? AND t.created_ms >= ?")
                         .c_str());
-  s.Bind(1, Sha256Hex(token));
+  s.Bind(1, Sha256Hex(token)).Bind(2, issuedAfterMs);
   if (!s.Step()) return std::nullopt;
   return ReadUser(s);
 }
@@ -243,6 +249,67 @@ std::optional<BackendStore::Envelope> BackendStore::LastPaidEnvelope(std::int64_
 bool BackendStore::MarkEnvelopeDoubled(const std::string& envelopeId) {
   Statement s(m_db, m_log, "UPDATE envelopes SET doubled = 1 WHERE id = ? AND doubled = 0");
   s.Bind(1, envelopeId);
+  return s.Run() && sqlite3_changes(m_db) == 1;
+}
+
+BackendStore::EnvelopeLimits BackendStore::Limits(std::int64_t userId) {
+  Statement s(m_db, m_log, "SELECT last_paid_ms, day, day_hundredths FROM envelope_limits WHERE user_id = ?");
+  s.Bind(1, userId);
+  EnvelopeLimits limits;
+  if (s.Step()) limits = EnvelopeLimits{s.Int(0), s.Int(1), s.Int(2)};
+  return limits;
+}
+
+bool BackendStore::ChargeLimits(std::int64_t userId, std::int64_t day, std::int64_t hundredths,
+                                std::int64_t capHundredths, std::optional<std::int64_t> notPaidSinceMs,
+                                std::int64_t nowMs) {
+  if (hundredths > capHundredths) return false;
+  // One statement, so two payments racing for the same user cannot both pass the checks.
+  Statement s(m_db, m_log,
+              "INSERT INTO envelope_limits(user_id, last_paid_ms, day, day_hundredths) VALUES(?1, ?2, ?3, ?4) "
+              "ON CONFLICT(user_id) DO UPDATE SET "
+              "last_paid_ms = CASE WHEN ?5 THEN excluded.last_paid_ms ELSE envelope_limits.last_paid_ms END, "
+              "day_hundredths = CASE WHEN envelope_limits.day = excluded.day THEN envelope_limits.day_hundredths "
+              "ELSE 0 END + excluded.day_hundredths, day = excluded.day "
+              "WHERE (NOT ?5 OR envelope_limits.last_paid_ms <= ?6) AND CASE WHEN envelope_limits.day = excluded.day "
+              "THEN envelope_limits.day_hundredths ELSE 0 END + excluded.day_hundredths <= ?7");
+  s.Bind(1, userId)
+      .Bind(2, notPaidSinceMs ? nowMs : std::int64_t{0})
+      .Bind(3, day)
+      .Bind(4, hundredths)
+      .Bind(5, std::int64_t{notPaidSinceMs ? 1 : 0})
+      .Bind(6, notPaidSinceMs.value_or(0))
+      .Bind(7, capHundredths);
+  return s.Run() && sqlite3_changes(m_db) == 1;
+}
+
+std::optional<BackendStore::SeenRequest> BackendStore::ClaimRequest(std::int64_t userId, const std::string& path,
+                                                                    const std::string& sign, const std::string& random,
+                                                                    std::int64_t nowMs, std::int64_t forgetBeforeMs,
+                                                                    int keep, bool& ok) {
+  Statement forget(m_db, m_log,
+                   "DELETE FROM seen_requests WHERE user_id = ?1 AND (at_ms < ?2 OR at_ms < (SELECT at_ms FROM "
+                   "seen_requests WHERE user_id = ?1 ORDER BY at_ms DESC LIMIT 1 OFFSET ?3))");
+  forget.Bind(1, userId).Bind(2, forgetBeforeMs).Bind(3, static_cast<std::int64_t>(keep));
+  Statement claim(m_db, m_log,
+                  "INSERT INTO seen_requests(user_id, path, sign, random, at_ms, status, answer) "
+                  "VALUES(?,?,?,?,?,0,'') ON CONFLICT DO NOTHING");
+  claim.Bind(1, userId).Bind(2, path).Bind(3, sign).Bind(4, random).Bind(5, nowMs);
+  ok = forget.Run() && claim.Run();
+  if (!ok || sqlite3_changes(m_db) == 1) return std::nullopt;
+  Statement seen(m_db, m_log, "SELECT status, answer FROM seen_requests WHERE user_id = ? AND path = ? AND sign = ?");
+  seen.Bind(1, userId).Bind(2, path).Bind(3, sign);
+  if (!seen.Step()) {
+    ok = false;
+    return std::nullopt;
+  }
+  return SeenRequest{static_cast<int>(seen.Int(0)), seen.Text(1)};
+}
+
+bool BackendStore::RecordAnswer(std::int64_t userId, const std::string& path, const std::string& sign, int status,
+                                const std::string& answer) {
+  Statement s(m_db, m_log, "UPDATE seen_requests SET status = ?, answer = ? WHERE user_id = ? AND path = ? AND sign = ?");
+  s.Bind(1, static_cast<std::int64_t>(status)).Bind(2, answer).Bind(3, userId).Bind(4, path).Bind(5, sign);
   return s.Run() && sqlite3_changes(m_db) == 1;
 }
 

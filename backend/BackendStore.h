@@ -30,6 +30,17 @@ class BackendStore {
     std::int64_t hundredths = 0;
     bool doubled = false;
   };
+  // What one user was paid in envelopes: the last envelope's time and the day's sum.
+  struct EnvelopeLimits {
+    std::optional<std::int64_t> lastPaidMs;
+    std::int64_t day = 0;  // days since 1970-01-01 UTC
+    std::int64_t dayHundredths = 0;
+  };
+  // A money-moving request seen before, with the answer it got; nothing when it is new.
+  struct SeenRequest {
+    int status = 200;
+    std::string answer;  // plain JSON
+  };
   struct Withdrawal {
     std::string id;
     std::string optionId;
@@ -59,7 +70,8 @@ class BackendStore {
                                     std::int64_t nowMs);
   // A fresh token for the user; earlier tokens of the user stop working.
   std::optional<std::string> IssueToken(std::int64_t userId, std::int64_t nowMs);
-  std::optional<User> UserForToken(const std::string& token);
+  // The user of a token issued at `issuedAfterMs` or later; older tokens have expired.
+  std::optional<User> UserForToken(const std::string& token, std::int64_t issuedAfterMs);
 
   std::int64_t Balance(std::int64_t userId, int assetType);
   bool AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
@@ -70,6 +82,20 @@ class BackendStore {
   bool MarkEnvelopePaid(const std::string& envelopeId, std::int64_t nowMs);
   std::optional<Envelope> LastPaidEnvelope(std::int64_t userId, const std::string& gameCode);
   bool MarkEnvelopeDoubled(const std::string& envelopeId);
+  EnvelopeLimits Limits(std::int64_t userId);
+  // Adds a payment to the user's day, only while the day stays within `capHundredths` and, when
+  // `notPaidSinceMs` is given, no envelope was paid after it; false when either rule refuses (or on failure).
+  bool ChargeLimits(std::int64_t userId, std::int64_t day, std::int64_t hundredths, std::int64_t capHundredths,
+                    std::optional<std::int64_t> notPaidSinceMs, std::int64_t nowMs);
+
+  // Claims a request (user, path, signature) inside the running transaction. Nothing when it is new, the first
+  // answer when it was seen; false in `ok` when the store failed. Entries older than `forgetBeforeMs`, and all
+  // but the user's newest `keep`, are dropped.
+  std::optional<SeenRequest> ClaimRequest(std::int64_t userId, const std::string& path, const std::string& sign,
+                                          const std::string& random, std::int64_t nowMs, std::int64_t forgetBeforeMs,
+                                          int keep, bool& ok);
+  bool RecordAnswer(std::int64_t userId, const std::string& path, const std::string& sign, int status,
+                    const std::string& answer);
 
   bool InsertWithdrawal(std::int64_t userId, const Withdrawal& withdrawal);
   std::vector<Withdrawal> Withdrawals(std::int64_t userId, int assetType);

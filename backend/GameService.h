@@ -1,7 +1,8 @@
 #pragma once
 // The game-reward service. For the red envelope it offers one envelope per user at a time (an amount drawn
 // from the config), pays an offered envelope once when the game is finished and offers the next one, doubles
-// the last paid envelope once, and records ad statistics. Other game codes are refused.
+// the last paid envelope once, and records ad statistics. Other game codes are refused. Payments keep to
+// what the game is told: no envelope sooner than normalInterval after the last, at most the daily cap a day.
 #include <httplib.h>
 
 #include <mutex>
@@ -11,8 +12,8 @@
 #include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
-#include "rewardsdk/net/records/GameData.h"
-#include "rewardsdk/net/records/GameServerRequest.h"
+#include "rewardsdk/wire/records/GameData.h"
+#include "rewardsdk/wire/records/GameServerRequest.h"
 
 class GameService {
  public:
@@ -22,6 +23,8 @@ class GameService {
  private:
   enum class Action { Start, Finish, Double, Stat };
   void Handle(Action action, const httplib::Request& req, httplib::Response& res);
+  // Pays the offered envelope (finish) or the last paid one again (double), within the envelope rules.
+  ServiceEnvelope::Answer Pay(Action action, const BackendStore::User& user, const GameServerRequest& request);
   std::optional<BackendStore::Envelope> OfferedEnvelope(std::int64_t userId);
   GameData Answer(std::int64_t userId, const GameServerRequest& request, const BackendStore::Envelope& offer) const;
 

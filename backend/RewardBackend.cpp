@@ -1,49 +1,70 @@
 #include "backend/RewardBackend.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
 
 #include "backend/AccountService.h"
+#include "backend/BackendHttpServer.h"
 #include "backend/BackendStore.h"
 #include "backend/GameService.h"
 #include "backend/StrategyService.h"
-#include "rewardsdk/net/DESUtil.h"
+#include "rewardsdk/wire/DESUtil.h"
 
 RewardBackend::RewardBackend(BackendConfig config, std::filesystem::path database, BackendClock clock, BackendLog log)
     : m_config(std::move(config)), m_database(std::move(database)), m_clock(std::move(clock)), m_log(std::move(log)) {}
 
 RewardBackend::~RewardBackend() { Stop(); }
 
+namespace {
+
+bool IsLoopback(const std::string& host) {
+  if (host == "localhost") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+}  // namespace
+
 bool RewardBackend::Prepare(const std::string& host, int port) {
   if (const std::string problem = m_config.CheckKeys(); !problem.empty()) {
     m_log.Error("cannot serve: {}", problem);
+    m_failure = Failure::Config;
     return false;
   }
   if (!DESUtil::Available()) {
     m_log.Error("cannot serve the strategy service: DES (OpenSSL's legacy provider) is missing");
+    m_failure = Failure::Config;
     return false;
   }
   m_store = BackendStore::Open(m_database, m_log);
-  if (!m_store) return false;
-  m_server = std::make_unique<httplib::Server>();
+  if (!m_store) {
+    m_failure = Failure::Database;
+    return false;
+  }
+  m_server = std::make_unique<BackendHttpServer>(m_config.server);
   m_account = std::make_unique<AccountService>(m_config, *m_store, m_clock, m_log);
   m_game = std::make_unique<GameService>(m_config, *m_store, m_clock, m_log);
   m_strategy = std::make_unique<StrategyService>(m_config, *m_store, m_log);
   m_account->Register(*m_server, m_mutex);
   m_game->Register(*m_server, m_mutex);
   m_strategy->Register(*m_server, m_mutex);
-  m_server->set_keep_alive_timeout(2);
-  m_server->set_tcp_nodelay(true);
-  m_server->set_payload_max_length(1 << 20);
   m_server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     m_log.Debug("{} {} -> {}", req.method, req.path, res.status);
   });
 
   m_host = host;
-  m_port = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
+  std::string why;
+  m_port = m_server->Bind(host, port, why);
   if (m_port < 0) {
-    m_log.Error("cannot listen on {}:{}", host, port);
+    m_log.Error("cannot listen on {}:{}: {}", host, port, why);
+    m_failure = Failure::Listen;
     return false;
   }
+  if (!IsLoopback(host))
+    m_log.Warn("listening on {}, which other machines reach: the backend speaks plain HTTP, so serve it to them "
+               "only behind a TLS proxy",
+               host);
   return true;
 }
 
@@ -62,7 +83,7 @@ bool RewardBackend::Listen(const std::string& host, int port) {
 }
 
 void RewardBackend::Stop() {
-  if (m_server) m_server->stop();
+  if (m_server) m_server->Shutdown();
   if (m_thread.joinable()) m_thread.join();
 }
 

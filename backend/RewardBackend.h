@@ -12,10 +12,8 @@
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
 
-namespace httplib {
-class Server;
-}
 class AccountService;
+class BackendHttpServer;
 class BackendStore;
 class GameService;
 class StrategyService;
@@ -29,14 +27,19 @@ class RewardBackend {
   RewardBackend(const RewardBackend&) = delete;
   RewardBackend& operator=(const RewardBackend&) = delete;
 
+  // Why the backend could not serve.
+  enum class Failure { None, Config, Database, Listen };
+
   // Binds `host` and `port` (0: a free port) and serves in the background; false, after one log line, when
-  // the keys are unusable, the database cannot be opened or the port cannot be bound.
+  // the keys are unusable, the database cannot be opened or the port cannot be bound (also when another
+  // program listens there: the port is this backend's alone). A host other than loopback gets a warning.
   bool Start(const std::string& host = "127.0.0.1", int port = 0);
   // Serves on this thread until Stop() from another thread or a signal handler's call.
   bool Listen(const std::string& host, int port);
   void Stop();
 
   std::string BaseUrl() const;
+  Failure failure() const { return m_failure; }
 
  private:
   bool Prepare(const std::string& host, int port);
@@ -46,7 +49,7 @@ class RewardBackend {
   BackendClock m_clock;
   BackendLog m_log;
   std::unique_ptr<BackendStore> m_store;
-  std::unique_ptr<httplib::Server> m_server;
+  std::unique_ptr<BackendHttpServer> m_server;
   std::unique_ptr<AccountService> m_account;
   std::unique_ptr<GameService> m_game;
   std::unique_ptr<StrategyService> m_strategy;
@@ -54,4 +57,5 @@ class RewardBackend {
   std::thread m_thread;
   std::string m_host;
   int m_port = -1;
+  Failure m_failure = Failure::None;
 };

@@ -1,8 +1,8 @@
 #include "backend/ServiceEnvelope.h"
 
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/StringCategory.h"
-#include "rewardsdk/net/records/BaseResponse.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/StringCategory.h"
+#include "rewardsdk/wire/records/BaseResponse.h"
 
 std::optional<std::string> ServiceEnvelope::OpenRecord(const httplib::Request& req, httplib::Response& res) const {
   std::optional<std::string> ciphertext;
@@ -27,7 +27,8 @@ std::optional<std::string> ServiceEnvelope::OpenRecord(const httplib::Request& r
 
 std::optional<BackendStore::User> ServiceEnvelope::Authorise(const httplib::Request& req, httplib::Response& res,
                                                              BackendStore& store) const {
-  auto user = store.UserForToken(req.get_header_value("Authorization"));
+  const std::int64_t lifetimeMs = static_cast<std::int64_t>(m_config.tokens.lifetimeDays) * 86'400'000;
+  auto user = store.UserForToken(req.get_header_value("Authorization"), m_clock() - lifetimeMs);
   if (!user) {
     m_log.Warn("{} refused: no valid login token", req.path);
     Refuse(res, 401, 401, "not logged in");
@@ -35,16 +36,40 @@ std::optional<BackendStore::User> ServiceEnvelope::Authorise(const httplib::Requ
   return user;
 }
 
-void ServiceEnvelope::Refuse(httplib::Response& res, int httpStatus, int code, const std::string& msg) const {
+void ServiceEnvelope::Once(BackendStore& store, const BackendStore::User& user, const httplib::Request& req,
+                           const std::string& random, httplib::Response& res,
+                           const std::function<Answer()>& act) const {
+  const std::string sign = req.get_header_value("sign");
+  const std::int64_t now = m_clock();
+  const std::int64_t forgetBefore = now - static_cast<std::int64_t>(m_config.replays.windowSeconds) * 1000;
+  if (!store.Begin()) return Refuse(res, 500, 500, "not booked");
+  bool ok = false;
+  const auto seen = store.ClaimRequest(user.id, req.path, sign, random, now, forgetBefore, m_config.replays.perUser, ok);
+  if (!ok || seen) {
+    store.Rollback();
+    if (!ok) return Refuse(res, 500, 500, "not booked");
+    m_log.Warn("{} of visitor {} is a repeat; answered as the first time", req.path, user.uid);
+    return Send(res, Answer{seen->status, seen->answer});
+  }
+  const Answer answer = act();
+  if (answer.status >= 500 || !store.RecordAnswer(user.id, req.path, sign, answer.status, answer.json) ||
+      !store.Commit()) {
+    store.Rollback();
+    return Refuse(res, 500, 500, "not booked");
+  }
+  Send(res, answer);
+}
+
+ServiceEnvelope::Answer ServiceEnvelope::Refusal(int httpStatus, int code, const std::string& msg) {
   BaseResponse response;
   response.code = code;
   response.msg = msg;
-  Send(res, httpStatus, WireJson::Dump(response));
+  return Answer{httpStatus, WireJson::Dump(response)};
 }
 
-void ServiceEnvelope::Send(httplib::Response& res, int status, const std::string& plainJson) const {
-  res.status = status;
-  res.set_content(AESUtil::Encrypt(plainJson, m_config.PPPPP, m_config.VVVVV).value_or(std::string()), "text/plain");
+void ServiceEnvelope::Send(httplib::Response& res, const Answer& answer) const {
+  res.status = answer.status;
+  res.set_content(AESUtil::Encrypt(answer.json, m_config.PPPPP, m_config.VVVVV).value_or(std::string()), "text/plain");
 }
 
 httplib::Server::Handler ServiceEnvelope::Serialised(

@@ -3,15 +3,15 @@
 #include <openssl/crypto.h>
 
 #include "backend/ServiceEnvelope.h"
-#include "rewardsdk/net/Base64.h"
-#include "rewardsdk/net/DESUtil.h"
-#include "rewardsdk/net/SecureRandom.h"
-#include "rewardsdk/net/WireJson.h"
-#include "rewardsdk/net/records/ODIDData.h"
-#include "rewardsdk/net/records/ODIDResponse.h"
-#include "rewardsdk/net/records/StrategyBody.h"
-#include "rewardsdk/net/records/StrategyListData.h"
-#include "rewardsdk/net/records/StrategyResponse.h"
+#include "rewardsdk/wire/Base64.h"
+#include "rewardsdk/wire/DESUtil.h"
+#include "rewardsdk/wire/SecureRandom.h"
+#include "rewardsdk/wire/WireJson.h"
+#include "rewardsdk/wire/records/ODIDData.h"
+#include "rewardsdk/wire/records/ODIDResponse.h"
+#include "rewardsdk/wire/records/StrategyBody.h"
+#include "rewardsdk/wire/records/StrategyListData.h"
+#include "rewardsdk/wire/records/StrategyResponse.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
 #include "backend/BackendStore.h"
-#include "rewardsdk/net/records/StrategyDataBody.h"
+#include "rewardsdk/wire/records/StrategyDataBody.h"
 
 class StrategyService {
  public:

@@ -20,13 +20,18 @@ must equal the game's:
   strategyKeySalt  salt mixed into the strategy DES key
 Optional sections, with their defaults:
   "envelopes":       {"minAmount": 0.05, "maxAmount": 0.30, "normalInterval": 60, "unclaimedInterval": 30,
-                      "requireVideo": true}
+                      "requireVideo": true, "dailyCap": 5.0, "intervalTolerance": 3}
   "withdrawOptions": [{"id": "paypal-1", "type": 8, "amount": 1, "paymentType": "PayPal", "assetType": "USD",
                        "symbol": "$", "coinAmount": 1, "times": 1}, ...]   (type 8 pays cash; times 1: once)
   "withdrawals":     {"settleDelaySeconds": 60, "failedAccounts": []}      (listed accounts fail, refunded)
+  "tokens":          {"lifetimeDays": 30}
+  "replays":         {"windowSeconds": 86400, "perUser": 1000}             (repeated requests answered once)
+  "server":          {"threads": 0, "keepAliveRequests": 100, "keepAliveSeconds": 2,
+                      "headerTimeoutSeconds": 3, "bodyTimeoutSeconds": 3, "backlog": 1024}
   "strategies":      [{"business_code": "insstrategy", "source": "met", "channels": ["*"], "version_id": "1",
                        "variables": [{"var_key": "insstrategy", "var_value": "{\"begin\":2,...}"}]}, ...]
-A sample lives in assets/backend/sample-config.json. Keys are never logged.)";
+A sample lives in assets/backend/sample-config.json. Keys are never logged.
+Exit codes: 0 stopped by a signal, 1 cannot serve (keys, database), 2 bad options or config, 3 cannot listen.)";
 
 }  // namespace
 
@@ -41,7 +46,11 @@ int main(int argc, char** argv) {
   cli.add_option("--port", port, "port to listen on (0: a free one)")->capture_default_str()->check(CLI::Range(0, 65535));
   cli.add_option("--db", database, "SQLite database file (\":memory:\" keeps nothing)")->capture_default_str();
   cli.add_option("--config", configFile, "JSON config with the shared keys")->required()->check(CLI::ExistingFile);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
 
   std::string error;
   auto config = BackendConfig::Load(configFile, error);
@@ -66,5 +75,6 @@ int main(int argc, char** argv) {
   const bool served = backend.Listen(host, port);
   if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
-  return served ? 0 : 1;
+  if (served) return 0;
+  return backend.failure() == RewardBackend::Failure::Listen ? 3 : 1;
 }

@@ -16,15 +16,23 @@ void InputController::Reset() {
   currentSwipeDelta = engine::Vec2(0.0f);
 }
 
+bool InputController::IsPressOnInterface() {
+  const int fingerId = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).fingerId : 0;
+  engine::EventSystem* events = engine::EventSystem::current();
+  return events && events->IsPointerOverGameObject(fingerId);
+}
+
 void InputController::Update() {
-  GameManager* game = GameManager::Instance();
   const bool pressed = engine::Input::GetMouseButtonDown(0);
-  if (game->GetStatus() == GameStatus::Idle && pressed) {
-    const int fingerId = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).fingerId : 0;
-    engine::EventSystem* events = engine::EventSystem::current();
-    const bool overInterface = events && events->IsPointerOverGameObject(fingerId);
-    if (!overInterface || !events->currentSelectedGameObject()) game->StartGame();
+  // A press that lands on the interface (a panel's backing, a button, a modal) belongs to the interface
+  // until the finger lifts: it neither starts play nor steers, whatever it crosses on the way.
+  if (pressed) m_pressOnInterface = IsPressOnInterface();
+  if (m_pressOnInterface) {
+    if (!engine::Input::GetMouseButton(0)) m_pressOnInterface = false;
+    return;
   }
+  GameManager* game = GameManager::Instance();
+  if (game->GetStatus() == GameStatus::Idle && pressed) game->StartGame();
   if (game->GetStatus() != GameStatus::Playing) return;
 
   const engine::Vec3 pointer = engine::Input::mousePosition();

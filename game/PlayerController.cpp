@@ -66,6 +66,5 @@ void PlayerController::UseSkin(const std::string& skinName) {
   if (auto material = engine::Resources::LoadMaterial("Materials/Skin/" + skinName)) renderer->SetMaterial(material);
 }
 
-void PlayerController::OnSkinChanged(const std::string& skinName) {
-  if (GameManager::Instance()->GetStatus() == GameStatus::Idle) UseSkin(skinName);
-}
+// Worn at once in every state: a skin bought mid-level is paid and stored, so the collector shows it.
+void PlayerController::OnSkinChanged(const std::string& skinName) { UseSkin(skinName); }

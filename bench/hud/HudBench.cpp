@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedBackend.h"
 #include "bench/common/ColdStart.h"
 #include "app/WindowPhases.h"
 #include "app/scene/GameScene.h"
@@ -23,8 +24,8 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/render/internal/Gl.h"
 #include "engine/resources/Csv.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UiSubsystem.h"
@@ -83,6 +84,7 @@ bool StartGame(Game& game, bool largestLevel) {
   config.assetDir = MOSAIC_ASSET_DIR;
   game.app = std::make_unique<engine::App>(config);
   engine::App& app = *game.app;
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
   if (largestLevel) DataManager::SetLevel(LargestLevel());
   app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*game.window));
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
@@ -112,14 +114,14 @@ void BM_LargestLevelFrame(benchmark::State& state) {
   collector->SetTargetPosition(start + engine::Vec3(0.0f, 0.0f, 6.0f));
   // Settled: the collector has gone through and the spilled cubes lie still again.
   if (state.range(0) == 1) app.RunFrames(900);
-  glFinish();
+  engine::Renderer::Finish();
 
   std::vector<double> frame, cpu, update, submit;
   for (auto _ : state) {
     const auto started = Clock::now();
     const double cpuStarted = ThreadCpuMs();
     app.Frame();
-    glFinish();
+    engine::Renderer::Finish();
     const auto ended = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(ended - started).count());
     frame.push_back(Ms(ended - started));
@@ -145,7 +147,7 @@ int FirstFrame(int reportFd) {
   Game game;
   if (!StartGame(game, false)) return 1;
   game.app->Frame();
-  glFinish();
+  engine::Renderer::Finish();
   const char done = 1;
   return write(reportFd, &done, 1) == 1 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/EmbeddedBackend.h"
 #include "app/StepClock.h"
 #include "app/scene/GameScene.h"
 #include "bench/physics/Parts.h"
@@ -73,6 +74,7 @@ struct Game {
     config.assetDir = SharedContent().root();
     config.frameTime = 0.02f;
     app = std::make_unique<engine::App>(config);
+    app->AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(*app));
     engine::Camera::SetScreenSize(720, 1280);
     app->AddSubsystem(std::make_unique<engine::InputSubsystem>());
     app->AddSubsystem(std::make_unique<mosaic::StepClockStart>(steps));

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/Base64.h"
-#include "rewardsdk/net/DESUtil.h"
-#include "rewardsdk/net/StringCategory.h"
-#include "rewardsdk/net/WireJson.h"
-#include "rewardsdk/net/WireQuery.h"
-#include "rewardsdk/net/records/GameServerRequest.h"
-#include "rewardsdk/net/records/WithdrawRequestModel.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/Base64.h"
+#include "rewardsdk/wire/DESUtil.h"
+#include "rewardsdk/wire/StringCategory.h"
+#include "rewardsdk/wire/WireJson.h"
+#include "rewardsdk/wire/WireQuery.h"
+#include "rewardsdk/wire/records/GameServerRequest.h"
+#include "rewardsdk/wire/records/WithdrawRequestModel.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/render/internal/Gl.h"
 
 
 namespace {
@@ -151,14 +151,14 @@ void BM_LargestLevelFrame(benchmark::State& state) {
   engine::Window& window = app.AddSubsystem(std::move(created));
   BuildLevel(app.scene());
   for (int i = 0; i < 10; ++i) app.Frame();
-  glFinish();
+  engine::Renderer::Finish();
 
   std::vector<double> frame, update, submit, cpu, present;
   for (auto _ : state) {
     const auto started = Clock::now();
     const double cpuStarted = ThreadCpuMs();
     app.Frame();
-    glFinish();
+    engine::Renderer::Finish();
     const auto ended = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(ended - started).count());
     frame.push_back(Ms(ended - started));
@@ -190,7 +190,7 @@ int FirstFrame(int reportFd) {
   app.AddSubsystem(std::move(window));
   BuildLevel(app.scene());
   app.Frame();
-  glFinish();
+  engine::Renderer::Finish();
   const char done = 1;
   return write(reportFd, &done, 1) == 1 ? 0 : 1;
 }

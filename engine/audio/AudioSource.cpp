@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/internal/AudioDevice.h"
 #include "engine/core/Time.h"
 
 namespace engine {

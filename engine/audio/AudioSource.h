@@ -3,11 +3,11 @@
 // loop flag; PlayOneShot adds a sound that overlaps whatever plays and cannot be looped. Pause, UnPause
 // and Stop act on all of the source's sounds. Volume and mute take effect at once, also for playing
 // sounds; every volume is multiplied by AudioListener::volume(). Disabling the source stops it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/internal/AudioDevice.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -38,8 +38,10 @@ class AudioSource : public Component {
   void OnDisable() override;
 
  private:
+  // A voice is the mixer device's id of one playing sound (audio::VoiceId; 0: none).
+  using Voice = std::uint64_t;
   struct OneShot {
-    audio::VoiceId voice = 0;
+    Voice voice = 0;
     float scale = 1.0f;
   };
   float EffectiveVolume(float scale) const { return m_mute ? 0.0f : m_volume * scale; }
@@ -51,7 +53,7 @@ class AudioSource : public Component {
   bool m_loop = false;
   bool m_mute = false;
   bool m_paused = false;
-  audio::VoiceId m_voice = 0;
+  Voice m_voice = 0;
   std::vector<OneShot> m_oneShots;
   bool m_pending = false;
   double m_startAt = 0.0;  // unscaled time of a pending start

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 struct PointerEvent {
-  enum Kind { Down, Move, Up } kind;
+  enum Kind { Down, Move, Up, Cancel } kind;
   int fingerId;
   Vec2 position;
 };
@@ -50,6 +50,8 @@ void Input::PointerUp(int fingerId, const Vec2& position) {
   state().queue.push_back({PointerEvent::Up, fingerId, position});
 }
 
+void Input::CancelPointers() { state().queue.push_back({PointerEvent::Cancel, -1, Vec2(0.0f)}); }
+
 void Input::HandleSdlEvent(const SDL_Event& e, int windowWidth, int windowHeight) {
   auto flip = [windowHeight](float x, float y) { return Vec2(x, static_cast<float>(windowHeight) - y); };
   switch (e.type) {
@@ -90,6 +92,13 @@ void Input::BeginFrame() {
   s.primaryDown = false;
   s.primaryUp = false;
   for (const PointerEvent& e : s.queue) {
+    if (e.kind == PointerEvent::Cancel) {
+      for (Touch& t : s.touches)
+        if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
+      if (s.primaryHeld) s.primaryUp = true;
+      s.primaryHeld = false;
+      continue;
+    }
     auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
     if (e.kind == PointerEvent::Down) {
       if (it == s.touches.end()) s.touches.push_back({e.fingerId, e.position, Vec2(0.0f), TouchPhase::Began});

@@ -34,6 +34,9 @@ class Input {
   static void PointerDown(int fingerId, const Vec2& position);
   static void PointerMove(int fingerId, const Vec2& position);
   static void PointerUp(int fingerId, const Vec2& position);
+  // Every pointer held ends cancelled (the app lost focus, the system took the touch): interface
+  // elements see no click; the primary pointer reads as released.
+  static void CancelPointers();
   // Mouse and touch events of a window of the given height in pixels (SDL's y runs downward).
   static void HandleSdlEvent(const SDL_Event& event, int windowWidth, int windowHeight);
 

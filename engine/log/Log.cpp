@@ -4,10 +4,23 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include "engine/log/RichText.h"
 
 namespace engine::log {
 namespace {
+
+// Colours only for a person at a terminal that takes them (https://no-color.org: NO_COLOR turns them off).
+bool ConsoleTakesColours() {
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return ::isatty(STDERR_FILENO) == 1 && !(noColour && *noColour) && !(term && std::strcmp(term, "dumb") == 0);
+}
 
 struct State {
   Level level = Level::Info;
@@ -15,6 +28,7 @@ struct State {
   std::shared_ptr<spdlog::logger> file;
   Listener listener = nullptr;
   void* listenerUser = nullptr;
+  bool consoleColours = ConsoleTakesColours();
   State() {
     console->set_pattern("%H:%M:%S.%e %^%L%$ %v");
     console->set_level(spdlog::level::trace);
@@ -65,8 +79,14 @@ void CloseFileSink() {
 void Write(Level level, std::string_view message) {
   State& s = state();
   if (level < s.level || level == Level::Off) return;
-  s.console->log(ToSpd(level), "{}", message);
-  if (s.file) s.file->log(ToSpd(level), "{}", message);
+  if (message.find('<') == std::string_view::npos) {
+    s.console->log(ToSpd(level), "{}", message);
+    if (s.file) s.file->log(ToSpd(level), "{}", message);
+  } else {
+    const std::string plain = StripTags(message);
+    s.console->log(ToSpd(level), "{}", s.consoleColours ? TagsToAnsi(message) : plain);
+    if (s.file) s.file->log(ToSpd(level), "{}", plain);
+  }
   if (s.listener) s.listener(level, message, s.listenerUser);
 }
 

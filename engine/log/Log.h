@@ -1,5 +1,7 @@
 #pragma once
-// Single-line log with levels, a filter, a console sink (stderr) and an optional file sink.
+// Single-line log with levels, a filter, a console sink (stderr) and an optional file sink. Rich-text tags
+// in a message ("<color=red>...</color>", see RichText.h) become terminal colours on the console when stderr
+// is a terminal, and are dropped otherwise and in the file.
 #include <spdlog/fmt/fmt.h>
 
 #include <filesystem>
@@ -31,7 +33,7 @@ template <class... Args> void Error(fmt::format_string<Args...> f, Args&&... a) 
   if (GetLevel() <= Level::Error) Write(Level::Error, fmt::format(f, std::forward<Args>(a)...));
 }
 
-// Lets tests and the debug console see every line that passes the filter.
+// Lets tests and the debug console see every line that passes the filter, tags and all.
 using Listener = void (*)(Level, std::string_view, void* user);
 void SetListener(Listener listener, void* user);
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/Math.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Ray.h"
 
 namespace engine {
 

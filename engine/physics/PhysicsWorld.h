@@ -50,10 +50,12 @@ class PhysicsWorld : public Subsystem {
   int bodyCount() const;
   int awakeBodyCount() const;
 
-  // Module-internal: the physics components reach the Bullet side through it.
+ private:
+  // The physics components and queries reach the Bullet side through it.
+  friend class Collider;
+  friend class Physics;
   PhysicsWorldImpl& impl() { return *m_impl; }
 
- private:
   std::unique_ptr<PhysicsWorldImpl> m_impl;
 };
 

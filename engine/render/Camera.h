@@ -3,14 +3,9 @@
 // coordinates are pixels with (0, 0) at the bottom left, as touch positions are reported.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 
 namespace engine {
-
-struct Ray {
-  Vec3 origin{0.0f};
-  Vec3 direction{0.0f, 0.0f, 1.0f};  // normalised
-  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Component {
  public:

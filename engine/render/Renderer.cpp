@@ -132,6 +132,8 @@ void Renderer::Present(int windowWidth, int windowHeight) {
   gpu.scene.FenceStream();
 }
 
+void Renderer::Finish() { glFinish(); }
+
 bool Renderer::Screenshot(const std::filesystem::path& file) const {
   const Gpu& gpu = *m_gpu;
   if (!gpu.hasFrame) {

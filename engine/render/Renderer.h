@@ -34,6 +34,9 @@ class Renderer {
   void Present(int windowWidth, int windowHeight);
   // Writes the last frame as a PNG; false (and one logged line) when there is none or the file fails.
   bool Screenshot(const std::filesystem::path& file) const;
+  // Waits until the current context has carried out every command given so far: benchmarks time whole
+  // frames, GPU included, with it.
+  static void Finish();
 
   const FrameStats& stats() const { return m_stats; }
   Lighting& lighting() { return m_lighting; }

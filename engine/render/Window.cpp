@@ -39,7 +39,13 @@ WindowSize FitWindowToDesktop(WindowSize logical, WindowSize usable) {
           std::max(1, static_cast<int>(std::floor(logical.height * scale)))};
 }
 
-std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
+std::unique_ptr<Window> Window::Create(const WindowConfig& requested) {
+  WindowConfig config = requested;
+#if MOSAIC_RENDER_GLES
+  // Linked against libGLESv2 alone: an ES context, made through EGL as on a phone.
+  config.openGlEs = true;
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
   if (!InitVideo(config.offscreen)) {
     log::Error("window: no video device ({}); run under xvfb-run or use the offscreen mode", SDL_GetError());
     return nullptr;
@@ -121,10 +127,17 @@ void Window::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT: {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: m_minimised = true; break;
+        // A touch held while the app goes to the background never comes up: it is cancelled instead.
+        case SDL_WINDOWEVENT_MINIMIZED:
+          m_minimised = true;
+          Input::CancelPointers();
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: m_minimised = false; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: m_focusLost = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          m_focusLost = true;
+          Input::CancelPointers();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: m_focusLost = false; break;
         case SDL_WINDOWEVENT_CLOSE:
           if (app) app->Quit();
@@ -162,6 +175,7 @@ void Window::EndFrame() {
   m_renderer->Render(m_drawableWidth, m_drawableHeight);
   const auto started = std::chrono::steady_clock::now();
   m_renderer->Present(m_drawableWidth, m_drawableHeight);
+  if (!m_overWindow.Empty()) m_overWindow.Invoke(m_drawableWidth, m_drawableHeight);
   SDL_GL_SwapWindow(m_window);
   m_stats = m_renderer->stats();
   m_stats.presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

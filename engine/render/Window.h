@@ -49,6 +49,10 @@ class Window : public Subsystem {
   SDL_Window* handle() const { return m_window; }
   // Every SDL event of the window, after the window has handled it (keyboard and text for the interface).
   Event<const SDL_Event&>& sdlEvents() { return m_sdlEvents; }
+  // Runs each drawn frame after the scene and the overlay list have been copied to the window and before the
+  // swap, with the window's context current and its framebuffer bound (drawable width, height): a debug
+  // console drawn here shows on screen but not in screenshots, which read the renderer's own frame.
+  Event<int, int>& drawOverWindow() { return m_overWindow; }
 
  private:
   Window() = default;
@@ -60,6 +64,7 @@ class Window : public Subsystem {
   std::unique_ptr<Renderer> m_renderer;
   FrameStats m_stats;
   Event<const SDL_Event&> m_sdlEvents;
+  Event<int, int> m_overWindow;
   int m_drawableWidth = 0;
   int m_drawableHeight = 0;
   int m_windowWidth = 0;

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "rewardsdk/net/DESUtil.h"
-#include "rewardsdk/net/SecureRandom.h"
+#include "rewardsdk/wire/DESUtil.h"
+#include "rewardsdk/wire/SecureRandom.h"
 
 namespace {
 

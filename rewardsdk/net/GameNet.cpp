@@ -1,11 +1,11 @@
 #include "rewardsdk/net/GameNet.h"
 
 #include "engine/log/Log.h"
-#include "rewardsdk/net/AESUtil.h"
+#include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/net/DeviceUtil.h"
 #include "rewardsdk/net/ZTConfig.h"
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
-#include "rewardsdk/net/records/GameServerResponse.h"
+#include "rewardsdk/net/ZTBackendHost.h"
+#include "rewardsdk/wire/records/GameServerResponse.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::optional<std::string> GameNet::Decrypt(const std::string& input) {
   return AESUtil::Decrypt(input, Config().PPPPP, Config().VVVVV);
 }
 
-std::string GameNet::GetUrl() { return ZTEmbeddedBackend::ResolveUrl(Config().gameUrl); }
+std::string GameNet::GetUrl() { return ZTBackendHost::ResolveUrl(Config().gameUrl); }
 
 GameServerRequest GameNet::CreateRequest(const std::string& gameCode, std::optional<GameServerRequestExtends> extends) {
   GameServerRequest request;

@@ -7,7 +7,7 @@
 #include "rewardsdk/net/GameNetDelegate.h"
 #include "rewardsdk/net/NetDelegate.h"
 #include "rewardsdk/net/ZTRequestMgr.h"
-#include "rewardsdk/net/records/GameServerRequest.h"
+#include "rewardsdk/wire/records/GameServerRequest.h"
 
 class GameNet : public ZTRequestMgr<GameNet> {
  public:

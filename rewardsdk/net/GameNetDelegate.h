@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "rewardsdk/net/records/DeviceInfo.h"
-#include "rewardsdk/net/records/GameServerAds.h"
+#include "rewardsdk/wire/records/DeviceInfo.h"
+#include "rewardsdk/wire/records/GameServerAds.h"
 
 // Supplier of ad-cache counts and device facts for the game-reward service, and receiver of the ad switches
 // of its answers.

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "rewardsdk/net/records/BalanceInfo.h"
-#include "rewardsdk/net/records/GameData.h"
-#include "rewardsdk/net/records/StrategyItem.h"
-#include "rewardsdk/net/records/UserInfo.h"
-#include "rewardsdk/net/records/WithdrawData.h"
-#include "rewardsdk/net/records/WithdrawResultData.h"
+#include "rewardsdk/wire/records/BalanceInfo.h"
+#include "rewardsdk/wire/records/GameData.h"
+#include "rewardsdk/wire/records/StrategyItem.h"
+#include "rewardsdk/wire/records/UserInfo.h"
+#include "rewardsdk/wire/records/WithdrawData.h"
+#include "rewardsdk/wire/records/WithdrawResultData.h"
 
 class NetDelegate {
  public:

@@ -8,9 +8,9 @@
 #include "engine/net/WebClient.h"
 #include "rewardsdk/net/CredentialMask.h"
 #include "rewardsdk/net/DeviceUtil.h"
-#include "rewardsdk/net/SecureRandom.h"
+#include "rewardsdk/wire/SecureRandom.h"
 #include "rewardsdk/net/StrategyNet.h"
-#include "rewardsdk/net/StringCategory.h"
+#include "rewardsdk/wire/StringCategory.h"
 #include "rewardsdk/net/VornNet.h"
 #include "rewardsdk/net/ZTConfig.h"
 

@@ -9,7 +9,7 @@
 
 #include "rewardsdk/net/IZTRequest.h"
 #include "rewardsdk/net/QualityReportDelegate.h"
-#include "rewardsdk/net/TextMap.h"
+#include "rewardsdk/wire/TextMap.h"
 
 #include "engine/net/WebRequest.h"
 

@@ -4,17 +4,17 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "rewardsdk/net/Base64.h"
+#include "rewardsdk/wire/Base64.h"
 #include "rewardsdk/net/CredentialMask.h"
-#include "rewardsdk/net/DESUtil.h"
+#include "rewardsdk/wire/DESUtil.h"
 #include "rewardsdk/net/DeviceUtil.h"
-#include "rewardsdk/net/WireJson.h"
+#include "rewardsdk/wire/WireJson.h"
 #include "rewardsdk/net/ZTConfig.h"
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
-#include "rewardsdk/net/records/ODIDData.h"
-#include "rewardsdk/net/records/ODIDResponse.h"
-#include "rewardsdk/net/records/StrategyListData.h"
-#include "rewardsdk/net/records/StrategyResponse.h"
+#include "rewardsdk/net/ZTBackendHost.h"
+#include "rewardsdk/wire/records/ODIDData.h"
+#include "rewardsdk/wire/records/ODIDResponse.h"
+#include "rewardsdk/wire/records/StrategyListData.h"
+#include "rewardsdk/wire/records/StrategyResponse.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void StrategyNet::Init() {
   HeaderDict["Authorization"] = credential;
 }
 
-std::string StrategyNet::GetUrl() { return ZTEmbeddedBackend::ResolveUrl(Config().strategyUrl); }
+std::string StrategyNet::GetUrl() { return ZTBackendHost::ResolveUrl(Config().strategyUrl); }
 
 std::string StrategyNet::CutOsVersion(const std::string& description) {
   if (description.size() >= 32) return description.substr(0, 30);

@@ -7,10 +7,10 @@
 
 #include "rewardsdk/net/NetDelegate.h"
 #include "rewardsdk/net/StrategyNetDelegate.h"
-#include "rewardsdk/net/TextMap.h"
+#include "rewardsdk/wire/TextMap.h"
 #include "rewardsdk/net/ZTRequestMgr.h"
-#include "rewardsdk/net/records/StrategyBody.h"
-#include "rewardsdk/net/records/StrategyDataBody.h"
+#include "rewardsdk/wire/records/StrategyBody.h"
+#include "rewardsdk/wire/records/StrategyDataBody.h"
 
 class StrategyNet : public ZTRequestMgr<StrategyNet> {
  public:

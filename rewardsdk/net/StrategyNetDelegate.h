@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "rewardsdk/net/records/DeviceInfo.h"
+#include "rewardsdk/wire/records/DeviceInfo.h"
 
 // Supplier of device facts and the SDK version for the strategy service.
 class StrategyNetDelegate {

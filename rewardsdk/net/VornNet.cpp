@@ -4,20 +4,20 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "rewardsdk/net/AESUtil.h"
+#include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/net/DeviceUtil.h"
-#include "rewardsdk/net/SecureRandom.h"
-#include "rewardsdk/net/StringCategory.h"
+#include "rewardsdk/wire/SecureRandom.h"
+#include "rewardsdk/wire/StringCategory.h"
 #include "rewardsdk/net/ZTConfig.h"
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
-#include "rewardsdk/net/records/AccountResponse.h"
-#include "rewardsdk/net/records/AssetsRequestModel.h"
-#include "rewardsdk/net/records/LoginRequestModel.h"
-#include "rewardsdk/net/records/LoginResponse.h"
-#include "rewardsdk/net/records/WithdrawHistoryResponseModel.h"
-#include "rewardsdk/net/records/WithdrawLimitResponseModel.h"
-#include "rewardsdk/net/records/WithdrawRequestModel.h"
-#include "rewardsdk/net/records/WithdrawResponseModel.h"
+#include "rewardsdk/net/ZTBackendHost.h"
+#include "rewardsdk/wire/records/AccountResponse.h"
+#include "rewardsdk/wire/records/AssetsRequestModel.h"
+#include "rewardsdk/wire/records/LoginRequestModel.h"
+#include "rewardsdk/wire/records/LoginResponse.h"
+#include "rewardsdk/wire/records/WithdrawHistoryResponseModel.h"
+#include "rewardsdk/wire/records/WithdrawLimitResponseModel.h"
+#include "rewardsdk/wire/records/WithdrawRequestModel.h"
+#include "rewardsdk/wire/records/WithdrawResponseModel.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ std::optional<std::string> VornNet::Decrypt(const std::string& input) {
   return AESUtil::Decrypt(input, Config().PPPPP, Config().VVVVV);
 }
 
-std::string VornNet::GetUrl() { return ZTEmbeddedBackend::ResolveUrl(Config().vornUrl); }
+std::string VornNet::GetUrl() { return ZTBackendHost::ResolveUrl(Config().vornUrl); }
 
 std::string VornNet::FormatTimezone(int offsetMinutes) {
   const char sign = offsetMinutes < 0 ? '-' : '+';

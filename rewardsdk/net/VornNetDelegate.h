@@ -1,5 +1,5 @@
 #pragma once
-#include "rewardsdk/net/records/DeviceInfo.h"
+#include "rewardsdk/wire/records/DeviceInfo.h"
 
 // Supplier of the device facts for the account service.
 class VornNetDelegate {

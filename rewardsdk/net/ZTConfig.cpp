@@ -2,11 +2,10 @@
 
 #include <optional>
 
-#include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
-#include "rewardsdk/net/WireJson.h"
-#include "rewardsdk/net/ZTEmbeddedBackend.h"
+#include "rewardsdk/wire/WireJson.h"
+#include "rewardsdk/net/ZTBackendHost.h"
 
 namespace {
 
@@ -24,10 +23,8 @@ const ZTConfig* ZTConfig::Instance() {
       if (!WireJson::FromJson(*json, config, &error)) {
         engine::log::Error("settings record ZTConfig is malformed: {}", error);
       } else {
-        if (config.UsesEmbeddedBackend()) {
-          const engine::App* app = engine::App::Current();
-          ZTEmbeddedBackend::FillKeys(config, app ? app->config().dataDir : std::filesystem::path());
-        }
+        if (ZTBackendHost* host = ZTBackendHost::Current(); host && config.UsesEmbeddedBackend())
+          host->FillKeys(config);
         s_instance = std::move(config);
       }
     }

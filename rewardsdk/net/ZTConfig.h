@@ -1,7 +1,7 @@
 #pragma once
 // The reward SDK's settings record "ZTConfig": keys, base URLs, placements, support address, flags.
-// Base URLs set to "embedded" make the SDK start the reference backend in-process; the shared secrets left
-// empty then come from the data folder (see ZTEmbeddedBackend).
+// Base URLs set to "embedded" name a backend the program runs in this process; the shared secrets left empty
+// then come from that backend's host (see ZTBackendHost).
 #include <string>
 #include <string_view>
 

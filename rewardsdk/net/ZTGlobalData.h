@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "rewardsdk/net/records/GameRedEnvelope.h"
-#include "rewardsdk/net/records/UserInfo.h"
-#include "rewardsdk/net/records/WithdrawData.h"
+#include "rewardsdk/wire/records/GameRedEnvelope.h"
+#include "rewardsdk/wire/records/UserInfo.h"
+#include "rewardsdk/wire/records/WithdrawData.h"
 
 class ZTGlobalData {
  public:

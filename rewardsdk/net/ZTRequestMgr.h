@@ -14,9 +14,9 @@
 #include "rewardsdk/net/QualityReportDelegate.h"
 #include "rewardsdk/net/RequestComplete.h"
 #include "rewardsdk/net/RequestFlight.h"
-#include "rewardsdk/net/TextMap.h"
-#include "rewardsdk/net/WireJson.h"
-#include "rewardsdk/net/WireQuery.h"
+#include "rewardsdk/wire/TextMap.h"
+#include "rewardsdk/wire/WireJson.h"
+#include "rewardsdk/wire/WireQuery.h"
 
 template <class T>
 class ZTRequestMgr : public engine::Component, public IZTRequest {

@@ -11,7 +11,7 @@
 #include "rewardsdk/net/QualityReportDelegate.h"
 #include "rewardsdk/net/StrategyNet.h"
 #include "rewardsdk/net/VornNet.h"
-#include "rewardsdk/net/records/DeviceInfo.h"
+#include "rewardsdk/wire/records/DeviceInfo.h"
 
 // Receives the clients' quality reports and lets them go.
 class NetQulityReportImp : public QualityReportDelegate {

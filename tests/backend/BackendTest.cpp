@@ -4,8 +4,8 @@
 
 #include "backend/RewardBackend.h"
 #include "engine/prefs/Prefs.h"
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/StringCategory.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/StringCategory.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
 // The game's own clients against the reference backend, over real HTTP on loopback.
@@ -124,9 +124,13 @@ class BackendTest : public ::testing::Test {
     if (sdk.reports.reports.size() > before) outcome.code = std::stoi(sdk.reports.reports.back().at("response_code"));
     return outcome;
   }
+  // Each box opened a normal interval after the last, as the game waits.
   void EarnEnvelopes(int count) {
     Game(false);
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(Game(true).ok);
+    for (int i = 0; i < count; ++i) {
+      now += 60'000;
+      ASSERT_TRUE(Game(true).ok);
+    }
   }
 
   std::atomic<std::int64_t> now{1'700'000'000'000};

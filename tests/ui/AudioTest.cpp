@@ -122,7 +122,17 @@ TEST_F(AudioTest, PlayRespectsForceAndLoopMusicKeepsOneSourcePerClip) {
   for (auto* source : audio().gameObject().GetComponents<engine::AudioSource>()) EXPECT_FALSE(source->isPlaying());
 }
 
-class AudioClipGroupTest : public HudFixture {};
+// Some cases load from a content folder of their own; the resource root is the process's, so it goes back.
+class AudioClipGroupTest : public HudFixture {
+ protected:
+  void TearDown() override {
+    engine::Resources::SetRoot(m_rootBefore);
+    HudFixture::TearDown();
+  }
+
+ private:
+  const std::filesystem::path m_rootBefore = engine::Resources::Root();
+};
 
 TEST_F(AudioClipGroupTest, LookupsFallBackToTheFirstOrAnEmptyReference) {
   StartGame();
@@ -161,7 +171,6 @@ TEST_F(AudioClipGroupTest, BadRowsKeepTheirPlaceAndABrokenAssetIsRefused) {
   EXPECT_FALSE(Common::Audio::AudioClipGroup::Load("Broken"));
   EXPECT_FALSE(Common::Audio::AudioClipGroup::Load("NotJson"));
   EXPECT_GE(log.Count("audio clip group"), 3);
-  engine::Resources::SetRoot(MOSAIC_ASSET_DIR);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedBackend.h"
 #include "app/scene/GameScene.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSubsystem.h"
@@ -69,6 +70,7 @@ class HudFixture : public ::testing::Test {
     config.assetDir = MOSAIC_ASSET_DIR;
     config.dataDir = dataDir;
     app = std::make_unique<engine::App>(config);
+    app->AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(*app));
     if (before) before();
     engine::Camera::SetScreenSize(720, 1280);
     app->AddSubsystem(std::make_unique<engine::InputSubsystem>());
@@ -81,12 +83,13 @@ class HudFixture : public ::testing::Test {
     WaitForStrategy();
   }
 
-  // The strategy values come from the embedded reward backend a few milliseconds after the start; tests
-  // that set them wait for them first, so the answer cannot overwrite theirs mid-test.
+  // The strategy values come from the embedded reward backend a few milliseconds after the start (its
+  // "insstrategy" has begin 2); every test waits for them, so a late answer cannot overwrite what the test
+  // set. An answer that never comes fails the test: what follows would run on the wrong values.
   void WaitForStrategy() {
     if (!Net::strategy) return;  // the reward SDK starts once a process: later apps ask nothing
     const StrageData defaults{1, 1, 100};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto same = [&](const StrageData& s) {
       return s.begin == defaults.begin && s.interval == defaults.interval && s.rate == defaults.rate;
     };
@@ -94,6 +97,7 @@ class HudFixture : public ::testing::Test {
       app->Frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (same(game().strageData)) ADD_FAILURE() << "the strategy answer of the embedded backend did not arrive";
   }
 
   UIManager& hud() { return *UIManager::Instance(); }

@@ -3,7 +3,10 @@
 #include "HudFixture.h"
 #include "engine/prefs/Prefs.h"
 #include "game/DataManager.h"
+#include "game/Cube.h"
 #include "game/GameEvents.h"
+#include "game/LevelManager.h"
+#include "game/PlayerController.h"
 #include "ui/PanelManager.h"
 #include "ui/SkinPanel.h"
 #include "ui/TweenAnimation.h"
@@ -69,6 +72,34 @@ TEST_F(HudTest, SkinButtonOpensTheShopOnThePanelLayerWithoutStartingPlay) {
   EXPECT_TRUE(shop[0]->activeInHierarchy());
   EXPECT_EQ(shop[0]->transform().parent(), &Find("PanelCanvas")->transform());
   EXPECT_NE(shop[0]->GetComponent<SkinPanel>(), nullptr);
+}
+
+// Swipes on the open shop, on its empty band between the cells and the buttons and on its shade outside
+// the panel, as a player paging or closing it would: none of them starts the level behind it.
+TEST_F(HudTest, SwipesOnTheShopNeverReachTheLevelBehindIt) {
+  StartGame();
+  Click("Canvas/MainUI/BtnSkin");
+  ASSERT_TRUE(PanelManager::Instance()->IsOpenPanel("Skin/SkinPanel"));
+  std::vector<engine::Vec3> before;
+  for (Cube* cube : LevelManager::Instance()->GetLevelGenerator()->GetCubeList()) before.push_back(cube->transform().position());
+  const engine::Vec3 collector = game().player->transform().position();
+  // Screen points of a 720x1280 screen, (0, 0) bottom left: the band under the cells, the shade below the panel.
+  for (auto [from, to] : {std::pair{engine::Vec2(600, 480), engine::Vec2(120, 520)}, {engine::Vec2(360, 40), engine::Vec2(360, 600)}}) {
+    engine::Input::PointerDown(0, from);
+    app->Frame();
+    for (int i = 1; i <= 10; ++i) {
+      engine::Input::PointerMove(0, from + (to - from) * (static_cast<float>(i) / 10.0f));
+      app->Frame();
+    }
+    engine::Input::PointerUp(0, to);
+    RunSeconds(0.5f);
+    EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
+  }
+  EXPECT_TRUE(Active("Canvas/MainUI"));
+  std::vector<engine::Vec3> after;
+  for (Cube* cube : LevelManager::Instance()->GetLevelGenerator()->GetCubeList()) after.push_back(cube->transform().position());
+  EXPECT_EQ(after, before) << "no cube moved";
+  EXPECT_EQ(game().player->transform().position(), collector);
 }
 
 TEST_F(HudTest, SettingsButtonTogglesTheOverlayAndAResetClosesIt) {

@@ -13,6 +13,9 @@ class Runner : public engine::Component {};
 
 class CoroutineTest : public ::testing::Test {
  public:
+  // The time scale is the process's: a case that changes it must not leave it to the next.
+  void TearDown() override { engine::Time::SetTimeScale(1.0f); }
+
   engine::App app{engine::AppConfig{}};  // 60 frames per simulated second
   engine::GameObject* go = app.scene().CreateObject("Runner");
   Runner* runner = go->AddComponent<Runner>();
@@ -103,7 +106,6 @@ TEST_F(CoroutineTest, ScaledWaitFollowsTimeScale) {
   EXPECT_EQ(log.size(), 2u) << "half a simulated second at half speed is not over";
   app.RunFrames(30);
   EXPECT_EQ(log.back(), "half second");
-  engine::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace

@@ -77,6 +77,35 @@ TEST_F(LifecycleTest, CallsRunInOrderAcrossFrames) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Update", "A.FixedUpdate"}));
 }
 
+// A frame that took long (a stall, a debugger) owes many fixed steps; running them all would make the
+// next frame longer still. The loop runs at most the capped number and drops the rest.
+TEST(FrameLoopTest, ALongFrameRunsAtMostTheCappedNumberOfPhysicsSteps) {
+  struct Case {
+    const char* name;
+    float frameTime;
+    int cap;  // 0: the default
+    int expectedSteps;
+  };
+  const Case cases[] = {
+      {"a third of a second owes 16 steps, the default cap runs 8", 1.0f / 3.0f, 0, 8},
+      {"0.3 s owes 15 steps, a cap of 4 runs 4", 0.3f, 4, 4},
+      {"0.04 s owes 2 steps, below the cap", 0.04f, 8, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::AppConfig config;
+    config.frameTime = c.frameTime;
+    if (c.cap > 0) config.maxFixedStepsPerFrame = c.cap;
+    engine::App app(config);
+    app.scene().CreateObject("A")->AddComponent<Recorder>("A");
+    for (int frame = 0; frame < 3; ++frame) {
+      g_calls.clear();
+      app.Frame();
+      EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "A.FixedUpdate"), c.expectedSteps) << "frame " << frame;
+    }
+  }
+}
+
 TEST_F(LifecycleTest, FrameCallsKeepCreationOrderWhileComponentsComeAndGo) {
   scene.CreateObject("A")->AddComponent<Recorder>("A");
   scene.CreateObject("Quiet")->AddComponent<Silent>();

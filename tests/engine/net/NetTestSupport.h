@@ -37,6 +37,30 @@ inline bool RunFramesUntil(engine::App& app, const std::function<bool()>& done, 
   return true;
 }
 
+// What a server handler hands to the test: handlers run on the server's threads, the test reads on its
+// own, so the value is written and read under one lock.
+template <class T>
+class Handoff {
+ public:
+  void Set(T value) {
+    const std::lock_guard lock(m_mutex);
+    m_value = std::move(value);
+  }
+  T Get() const {
+    const std::lock_guard lock(m_mutex);
+    return m_value;
+  }
+  template <class Change>
+  void Update(Change&& change) {
+    const std::lock_guard lock(m_mutex);
+    change(m_value);
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  T m_value{};
+};
+
 // A scripted server on 127.0.0.1 and a free port. Register handlers on server() before Start().
 class LoopbackServer {
  public:

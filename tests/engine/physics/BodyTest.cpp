@@ -137,7 +137,10 @@ TEST_P(RestingCubeTest, WakesForVelocityAndForce) {
   EXPECT_LT(bottom->transform().position().z, -0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rests, RestingCubeTest, ::testing::Values(Rest::Slept, Rest::SettledByItself));
+INSTANTIATE_TEST_SUITE_P(Rests, RestingCubeTest, ::testing::Values(Rest::Slept, Rest::SettledByItself),
+                         [](const ::testing::TestParamInfo<Rest>& p) {
+                           return p.param == Rest::Slept ? "Slept" : "SettledByItself";
+                         });
 
 TEST_F(BodyTest, KinematicSwitchTakesEffectAtOnceBothWays) {
   engine::GameObject* cube = Cube("Cube", Vec3(0.0f, 2.0f, 0.0f));
@@ -388,6 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A cube fired at a thin wall: discrete steps jump over it, the continuous modes stop it.
 struct TunnelCase {
+  const char* name;
   CollisionDetectionMode mode;
   bool stopped;
 };
@@ -405,10 +409,12 @@ TEST_P(TunnelTest, FastCubeAgainstAThinWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TunnelTest,
-                         ::testing::Values(TunnelCase{CollisionDetectionMode::Discrete, false},
-                                           TunnelCase{CollisionDetectionMode::Continuous, true},
-                                           TunnelCase{CollisionDetectionMode::ContinuousDynamic, true},
-                                           TunnelCase{CollisionDetectionMode::ContinuousSpeculative, true}));
+                         ::testing::Values(TunnelCase{"Discrete", CollisionDetectionMode::Discrete, false},
+                                           TunnelCase{"Continuous", CollisionDetectionMode::Continuous, true},
+                                           TunnelCase{"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic, true},
+                                           TunnelCase{"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative,
+                                                      true}),
+                         [](const ::testing::TestParamInfo<TunnelCase>& p) { return std::string(p.param.name); });
 
 // A heap of cubes knocked about while bodies leave it, switch to kinematic and come back: what happens
 // must not depend on where the allocator put things, or the same game played twice plays out differently.

@@ -93,7 +93,16 @@ TEST_P(TriggerEnterTest, ReportedOnceToBothAndNotAgainWhileTheCubeStays) {
 
 INSTANTIATE_TEST_SUITE_P(Approaches, TriggerEnterTest,
                          ::testing::Values(Approach::Falls, Approach::Pushed, Approach::GlidesKinematic,
-                                           Approach::TriggerPlacedOverSleepingCube));
+                                           Approach::TriggerPlacedOverSleepingCube),
+                         [](const ::testing::TestParamInfo<Approach>& p) -> std::string {
+                           switch (p.param) {
+                             case Approach::Falls: return "Falls";
+                             case Approach::Pushed: return "Pushed";
+                             case Approach::GlidesKinematic: return "GlidesKinematic";
+                             case Approach::TriggerPlacedOverSleepingCube: return "TriggerPlacedOverSleepingCube";
+                           }
+                           return "Unknown";
+                         });
 
 TEST_F(ContactTest, TriggerNeedsARealOverlapNotJustNearness) {
   Board();

@@ -101,6 +101,25 @@ TEST_F(WindowTest, LosingFocusOrMinimisingPausesTheApp) {
   EXPECT_EQ(recorder->calls, "PR");
 }
 
+TEST_F(WindowTest, LosingFocusCancelsAHeldPress) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  SDL_PushEvent(&e);
+  app->Frame();
+  ASSERT_TRUE(engine::Input::GetMouseButton(0));
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  app->Frame();
+  EXPECT_FALSE(engine::Input::GetMouseButton(0));
+  EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+  ASSERT_EQ(engine::Input::touchCount(), 1);
+  EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Canceled);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  app->Frame();
+  EXPECT_EQ(engine::Input::touchCount(), 0);
+}
+
 TEST_F(WindowTest, ResizingChangesTheFrameAndTheCameraScreen) {
   SDL_SetWindowSize(window->handle(), 120, 200);
   for (int i = 0; i < 50 && window->drawableWidth() != 120; ++i) {

@@ -9,12 +9,18 @@ done
 if [ -n "${DISPLAY:-}" ] || ! command -v Xvfb >/dev/null 2>&1; then exec "$@"; fi
 
 coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1400x24 -nolisten tcp 2>/dev/null; }
-if ! read -r -t 10 number <&"${XVFB[0]}"; then
+# bash unsets the coprocess's variables once it has exited, which Xvfb may do at any time: keep copies
+# ($! stays set).
+xvfb_pid=$!
+xvfb_out=${XVFB[0]:-}
+number=""
+if [ -z "$xvfb_out" ] || ! read -r -t 10 number <&"$xvfb_out" || [ -z "$number" ]; then
   echo "run-with-display: Xvfb did not start" >&2
+  kill "$xvfb_pid" 2>/dev/null
   exec "$@"
 fi
 DISPLAY=":$number" "$@"
 status=$?
-kill "$XVFB_PID" 2>/dev/null
-wait "$XVFB_PID" 2>/dev/null
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
 exit $status

@@ -23,13 +23,14 @@ TEST_F(TweenTest, MoveReachesItsGoalAndCallsCompletionOnce) {
   EXPECT_EQ(completed, 1);
 }
 
-TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
+TEST_F(TweenTest, NothingMovesDuringTheDelayAndTheStartValueIsTakenWhenItEnds) {
   go->transform().SetLocalScale({1, 1, 1});
-  engine::Tweens::Scale(go->transform(), {3, 3, 3}, 0.5f).SetDelay(0.5f);
+  engine::Tweens::Scale(go->transform(), {3, 3, 3}, 0.5f).SetEase(engine::Ease::Linear).SetDelay(0.5f);
   app.RunFrames(10);
+  EXPECT_FLOAT_EQ(go->transform().localScale().x, 1.0f) << "a sixth of a second into the half-second delay";
   go->transform().SetLocalScale({2, 2, 2});
-  app.RunFrames(25);
-  EXPECT_GE(go->transform().localScale().x, 2.0f);
+  app.RunFrames(25);  // 35/60 s: 1/12 s into the move, which starts from 2
+  EXPECT_NEAR(go->transform().localScale().x, 2.0f + 1.0f / 6.0f, 1e-3f);
   app.RunFrames(40);
   EXPECT_FLOAT_EQ(go->transform().localScale().x, 3.0f);
 }

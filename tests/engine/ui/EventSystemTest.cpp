@@ -136,6 +136,37 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameElement) {
   EXPECT_EQ(log, (std::vector<std::string>{"B.down", "B.up", "B.click"}));
 }
 
+// A touch the system takes away (the app loses focus mid-press) is no click, whether it had moved or not.
+TEST_F(EventSystemTest, ACancelledTouchClicksNothing) {
+  auto* button = Box(&canvas->gameObject(), "Button", {0, 0}, {200, 100})->gameObject().AddComponent<engine::Button>();
+  int clicks = 0;
+  button->onClick().Subscribe([&] { ++clicks; });
+  struct Case {
+    const char* name;
+    std::function<void(EventSystemTest&)> press;
+  };
+  const Case cases[] = {
+      {"held still", [](EventSystemTest& t) { t.Press(Screen({0, 0})); }},
+      {"moved a little", [](EventSystemTest& t) {
+         t.Press(Screen({0, 0}));
+         t.Move(Screen({3, 2}));
+       }},
+      {"pressed and cancelled within one frame", [](EventSystemTest&) { engine::Input::PointerDown(0, Screen({0, 0})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.press(*this);
+    engine::Input::CancelPointers();
+    app.Frame();
+    EXPECT_FALSE(button->isPointerDown());
+    Release(Screen({0, 0}));  // a late release of the cancelled touch
+    app.Frame();
+    EXPECT_EQ(clicks, 0);
+  }
+  Click(Screen({0, 0}));
+  EXPECT_EQ(clicks, 1) << "the next touch clicks as usual";
+}
+
 TEST_F(EventSystemTest, EventsBubbleToTheNearestHandler) {
   engine::Image* buttonImage = Box(&canvas->gameObject(), "Button", {0, 0}, {200, 100});
   auto* button = buttonImage->gameObject().AddComponent<engine::Button>();

@@ -125,7 +125,7 @@ TEST_F(CollectorTest, ARestartMidDragLeavesItAtItsStartPose) {
   EXPECT_LT(glm::length(Body().position() - start), 0.25f);
 }
 
-TEST_F(CollectorTest, ASkinChangeShowsAtOnceOnlyWhileIdle) {
+TEST_F(CollectorTest, ASkinChangeShowsAtOnceInEveryState) {
   auto gold = std::make_shared<engine::Material>();
   auto night = std::make_shared<engine::Material>();
   GameManager* game = Play();
@@ -135,10 +135,12 @@ TEST_F(CollectorTest, ASkinChangeShowsAtOnceOnlyWhileIdle) {
   EXPECT_EQ(Collector().modelMeshRenderer->material(), gold);
   game->StartGame();
   GameEvents::SendSkinChangedEvent("Night");
-  EXPECT_EQ(Collector().modelMeshRenderer->material(), gold) << "kept while playing";
+  EXPECT_EQ(Collector().modelMeshRenderer->material(), night) << "bought while playing";
+  game->LevelPassed();
+  GameEvents::SendSkinChangedEvent("Gold");
+  EXPECT_EQ(Collector().modelMeshRenderer->material(), gold) << "bought on the result screen";
   game->Restart();
-  GameEvents::SendSkinChangedEvent("Night");
-  EXPECT_EQ(Collector().modelMeshRenderer->material(), night);
+  EXPECT_EQ(Collector().modelMeshRenderer->material(), gold) << "and kept through a restart";
 }
 
 }  // namespace

@@ -64,39 +64,69 @@ TEST_F(InputTest, TheFirstPressWhileIdleStartsPlay) {
   }
 }
 
-TEST_F(InputTest, APressOverTheInterfaceStartsPlayUnlessItSelectsAnElement) {
+// A button in the top half, a plain picture in the bottom half, and a picture that takes no raycasts (a
+// label's backing, say) across the middle of the screen.
+void AddTestCanvas(engine::Scene& scene) {
+  if (!scene.FindObjectOfType<engine::EventSystem>())
+    scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::GameObject* canvas = scene.CreateObject("TestCanvas");
+  canvas->AddComponent<engine::Canvas>()->SetSortingOrder(100);
+  canvas->AddComponent<engine::CanvasScaler>()->SetReferenceResolution({720, 1280});
+  for (auto [name, y] : {std::pair{"Button", 440.0f}, {"Picture", -440.0f}, {"Clear", 0.0f}}) {
+    engine::GameObject* element = scene.CreateObject(name, &canvas->transform());
+    auto& rect = engine::RectTransform::Of(*element);
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetSizeDelta({300, 150});
+    rect.SetAnchoredPosition({0, y});
+    auto* image = element->AddComponent<engine::Image>();
+    if (std::string(name) == "Button") element->AddComponent<engine::Button>();
+    if (std::string(name) == "Clear") image->SetRaycastTarget(false);
+  }
+}
+
+TEST_F(InputTest, APressOverAnInterfaceElementNeverStartsPlay) {
   struct Case {
     const char* name;
     Vec2 press;
     bool starts;
   };
-  // A button in the top half, a plain picture in the bottom half of the screen.
   const Case cases[] = {
-      {"over the board", {360, 640}, true},
-      {"over a picture of the interface, nothing selected", {360, 200}, true},
+      {"over the board", {360, 300}, true},
+      {"over a picture that takes no raycasts", {360, 640}, true},
+      {"over a picture of the interface, nothing selected", {360, 200}, false},
       {"over a button, which the press selects", {360, 1080}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Play(1, 1, [](engine::Scene& scene) {
-      if (!scene.FindObjectOfType<engine::EventSystem>())
-        scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
-      engine::GameObject* canvas = scene.CreateObject("TestCanvas");
-      canvas->AddComponent<engine::Canvas>()->SetSortingOrder(100);
-      canvas->AddComponent<engine::CanvasScaler>()->SetReferenceResolution({720, 1280});
-      for (auto [name, y] : {std::pair{"Button", 440.0f}, {"Picture", -440.0f}}) {
-        engine::GameObject* element = scene.CreateObject(name, &canvas->transform());
-        auto& rect = engine::RectTransform::Of(*element);
-        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        rect.SetSizeDelta({300, 150});
-        rect.SetAnchoredPosition({0, y});
-        element->AddComponent<engine::Image>();
-        if (std::string(name) == "Button") element->AddComponent<engine::Button>();
-      }
-    });
+    Play(1, 1, AddTestCanvas);
     Press(c.press);
     EXPECT_EQ(GameManager::Instance()->GetStatus() == GameStatus::Playing, c.starts);
+    MoveTo(c.press + Vec2(0, 60));
+    engine::Input::PointerUp(0, c.press + Vec2(0, 60));
+    Frames(1);
+    EXPECT_EQ(GameManager::Instance()->GetStatus() == GameStatus::Playing, c.starts) << "nor does its drag";
   }
+}
+
+// Playing, a press on a panel or a button is the interface's for its whole life, even when the finger
+// slides off onto the board; the next press on the board steers again.
+TEST_F(InputTest, ADragThatBeganOnTheInterfaceNeverSteers) {
+  Play(1, 1, AddTestCanvas);
+  Press({360, 300});
+  ASSERT_EQ(GameManager::Instance()->GetStatus(), GameStatus::Playing);
+  engine::Input::PointerUp(0, {360, 300});
+  Frames(1);
+  const Vec3 start = Target();
+  for (Vec2 press : {Vec2(360, 200), Vec2(360, 1080)}) {
+    Press(press);
+    for (float y = 0; y <= 500; y += 50) MoveTo(press + Vec2(20, y));
+    engine::Input::PointerUp(0, press + Vec2(20, 500));
+    Frames(1);
+    EXPECT_EQ(Target(), start) << "pressed at " << press.x << ", " << press.y;
+  }
+  Press({360, 300});
+  MoveTo({360, 360});
+  EXPECT_NE(Target(), start) << "a press on the board steers";
 }
 
 TEST_F(InputTest, TheFirstDragMovesTheTargetByTheFingersMovementWithoutAJump) {

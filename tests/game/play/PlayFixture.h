@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedBackend.h"
 #include "app/scene/GameScene.h"
 #include "engine/app/App.h"
 #include "engine/core/GameObject.h"
@@ -111,6 +112,7 @@ class PlayFixture : public ::testing::Test {
     config.assetDir = root / "assets";
     config.frameTime = 0.02f;
     app = std::make_unique<engine::App>(config);
+    app->AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(*app));
     app->AddSubsystem(std::make_unique<engine::InputSubsystem>());
     app->AddSubsystem(std::make_unique<engine::UiSubsystem>());
     app->AddSubsystem(std::make_unique<BeforePhysicsStep>(beforePhysicsStep));

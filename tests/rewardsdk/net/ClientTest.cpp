@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <regex>
 
 #include "engine/prefs/Prefs.h"
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/DESUtil.h"
-#include "rewardsdk/net/WireJson.h"
-#include "rewardsdk/net/records/StrategyListData.h"
-#include "rewardsdk/net/records/StrategyResponse.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/DESUtil.h"
+#include "rewardsdk/wire/WireJson.h"
+#include "rewardsdk/wire/records/StrategyListData.h"
+#include "rewardsdk/wire/records/StrategyResponse.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
 namespace {
 
+using nettest::Handoff;
 using sdktest::SdkHarness;
 
 constexpr const char* kStrategyKey = "a8848bf5";  // openssl md5 over the test secret and salt, first 8 digits
@@ -30,9 +32,11 @@ nlohmann::ordered_json StrategyRecord(const httplib::Request& req) {
   EXPECT_EQ(envelope["sign"], DESUtil::Md5Hex(data + DESUtil::Md5Hex("test-secret-0123")));
   return nlohmann::ordered_json::parse(DESUtil::Decrypt(data, kStrategyKey).value_or("null"));
 }
-std::string StrategyAnswer(const std::string& listJson) {
-  const std::string data = *DESUtil::Encrypt(listJson, kStrategyKey);
+std::string StrategyAnswerWithData(const std::string& data) {
   return R"({"code":0,"msg":"ok","data":{"data":")" + data + R"(","sign":"x","handle_type":3}})";
+}
+std::string StrategyAnswer(const std::string& listJson) {
+  return StrategyAnswerWithData(*DESUtil::Encrypt(listJson, kStrategyKey));
 }
 
 class ClientTest : public ::testing::Test {
@@ -48,10 +52,10 @@ class ClientTest : public ::testing::Test {
 };
 
 TEST_F(ClientTest, DesktopLoginUsesAStoredHighEntropyVisitorId) {
-  std::vector<nlohmann::json> bodies;
+  Handoff<std::vector<nlohmann::json>> bodies;
   StartWith([&](httplib::Server& s) {
     s.Post(VornNet::API_LOGIN, [&](const httplib::Request& req, httplib::Response& res) {
-      bodies.push_back(DecipheredBody(req));
+      bodies.Update([&](auto& list) { list.push_back(DecipheredBody(req)); });
       res.set_content(Encipher(R"({"code":0,"data":{"token":"tk","uk":"fresh","userInfo":{"uid":"7","uk":"old"}}})"),
                       "text/plain");
     });
@@ -66,7 +70,7 @@ TEST_F(ClientTest, DesktopLoginUsesAStoredHighEntropyVisitorId) {
   }
   const std::string stored = engine::Prefs::GetString(VornNet::RANDOM_USER);
   EXPECT_TRUE(std::regex_match(stored, std::regex("[0-9a-f]{32}abcd"))) << stored;
-  for (const auto& body : bodies) {
+  for (const auto& body : bodies.Get()) {
     EXPECT_EQ(body["idfa"], stored + "cdef");
     EXPECT_EQ(body["appkey"], "test-app");
     EXPECT_EQ(body["country"], "US");
@@ -79,10 +83,10 @@ TEST_F(ClientTest, DesktopLoginUsesAStoredHighEntropyVisitorId) {
 }
 
 TEST_F(ClientTest, AnAlreadyStoredVisitorIdIsUsedAsItIs) {
-  std::string idfa;
+  Handoff<std::string> idfa;
   StartWith([&](httplib::Server& s) {
     s.Post(VornNet::API_LOGIN, [&](const httplib::Request& req, httplib::Response& res) {
-      idfa = DecipheredBody(req)["idfa"];
+      idfa.Set(DecipheredBody(req)["idfa"]);
       res.set_content(Encipher(R"({"code":1})"), "text/plain");
     });
   });
@@ -94,19 +98,20 @@ TEST_F(ClientTest, AnAlreadyStoredVisitorIdIsUsedAsItIs) {
     EXPECT_FALSE(user.has_value());
   });
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
-  EXPECT_EQ(idfa, "123456abcdcdef");
+  EXPECT_EQ(idfa.Get(), "123456abcdcdef");
   EXPECT_EQ(VornNet::token, "");
 }
 
 TEST_F(ClientTest, AndroidLoginSendsDeviceIdsAndNoIdfa) {
-  nlohmann::json body;
-  std::string headerAid;
-  bool hasIdfaHeader = true;
+  struct Seen {
+    nlohmann::json body;
+    std::string headerAid;
+    bool hasIdfaHeader = true;
+  };
+  Handoff<Seen> seen;
   StartWith([&](httplib::Server& s) {
     s.Post(VornNet::API_LOGIN, [&](const httplib::Request& req, httplib::Response& res) {
-      body = DecipheredBody(req);
-      headerAid = req.get_header_value("aid");
-      hasIdfaHeader = req.has_header("idfa");
+      seen.Set({DecipheredBody(req), req.get_header_value("aid"), req.has_header("idfa")});
       res.set_content(Encipher(R"({"code":0})"), "text/plain");
     });
   });
@@ -122,11 +127,12 @@ TEST_F(ClientTest, AndroidLoginSendsDeviceIdsAndNoIdfa) {
     done = true;
   });
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
-  EXPECT_EQ(body["aid"], "android-1");
-  EXPECT_EQ(body["gaid"], "gaid-1");
-  EXPECT_TRUE(body["idfa"].is_null() && body["platform"].is_null());
-  EXPECT_EQ(headerAid, "android-1");
-  EXPECT_FALSE(hasIdfaHeader);
+  const Seen login = seen.Get();
+  EXPECT_EQ(login.body["aid"], "android-1");
+  EXPECT_EQ(login.body["gaid"], "gaid-1");
+  EXPECT_TRUE(login.body["idfa"].is_null() && login.body["platform"].is_null());
+  EXPECT_EQ(login.headerAid, "android-1");
+  EXPECT_FALSE(login.hasIdfaHeader);
   EXPECT_FALSE(success) << "a login answer without a user record is no login";
   EXPECT_FALSE(engine::Prefs::HasKey(VornNet::RANDOM_USER));
 }
@@ -171,18 +177,16 @@ TEST_F(ClientTest, AccountAnswersReachTheirCallbacks) {
 }
 
 TEST_F(ClientTest, GameRequestsCarryDeviceFactsAndAdStatistics) {
-  std::vector<nlohmann::json> stats;
-  std::mutex statsLock;  // the three statistics arrive at once, on the server's threads
-  nlohmann::json info;
+  Handoff<std::vector<nlohmann::json>> statsSeen;  // the three statistics arrive at once
+  Handoff<nlohmann::json> infoSeen;
   StartWith([&](httplib::Server& s) {
     s.Post(GameNet::API_GAME_AD, [&](const httplib::Request& req, httplib::Response& res) {
       nlohmann::json body = DecipheredBody(req);
-      const std::lock_guard lock(statsLock);
-      stats.push_back(std::move(body));
+      statsSeen.Update([&](auto& list) { list.push_back(std::move(body)); });
       res.set_content(Encipher(R"({"code":0})"), "text/plain");
     });
     s.Post(GameNet::API_GAME_INFO, [&](const httplib::Request& req, httplib::Response& res) {
-      info = DecipheredBody(req);
+      infoSeen.Set(DecipheredBody(req));
       res.set_content(Encipher(R"({"code":0})"), "text/plain");
     });
   });
@@ -196,11 +200,9 @@ TEST_F(ClientTest, GameRequestsCarryDeviceFactsAndAdStatistics) {
     data = d;
     done = true;
   });
-  ASSERT_TRUE(sdk.RunUntil([&] {
-    const std::lock_guard lock(statsLock);
-    return done && stats.size() == 3;
-  }));
-  const std::lock_guard lock(statsLock);
+  ASSERT_TRUE(sdk.RunUntil([&] { return done && statsSeen.Get().size() == 3; }));
+  std::vector<nlohmann::json> stats = statsSeen.Get();
+  const nlohmann::json info = infoSeen.Get();
   struct Expected {
     int video;
     int interstitial;
@@ -227,12 +229,12 @@ TEST_F(ClientTest, GameRequestsCarryDeviceFactsAndAdStatistics) {
 }
 
 TEST_F(ClientTest, StrategyClientAuthenticatesWithTheAppCredential) {
-  std::string authorization;
-  nlohmann::ordered_json record;
+  Handoff<std::string> authorizationSeen;
+  Handoff<nlohmann::ordered_json> recordSeen;
   StartWith([&](httplib::Server& s) {
     s.Post(StrategyNet::API_EXPT, [&](const httplib::Request& req, httplib::Response& res) {
-      authorization = req.get_header_value("Authorization");
-      record = StrategyRecord(req);
+      authorizationSeen.Set(req.get_header_value("Authorization"));
+      recordSeen.Set(StrategyRecord(req));
       res.set_content(StrategyAnswer(R"({"items":[]})"), "application/json");
     });
   });
@@ -245,7 +247,8 @@ TEST_F(ClientTest, StrategyClientAuthenticatesWithTheAppCredential) {
     done = true;
   });
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
-  EXPECT_EQ(authorization, "Basic dGVzdC1hcHA6dGVzdC1zZWNyZXQtMDEyMw==");
+  EXPECT_EQ(authorizationSeen.Get(), "Basic dGVzdC1hcHA6dGVzdC1zZWNyZXQtMDEyMw==");
+  const nlohmann::ordered_json record = recordSeen.Get();
   EXPECT_EQ(record["business_codes"], "insstrategy");
   EXPECT_EQ(record["platform"], "2");
   EXPECT_EQ(record["idfa_id"], "234324-sfad-34234");
@@ -258,15 +261,15 @@ TEST_F(ClientTest, StrategyClientAuthenticatesWithTheAppCredential) {
 }
 
 TEST_F(ClientTest, StrategyFallsBackFromExptToMetAndCleansValues) {
-  std::string exptData;
-  std::string metData;
+  Handoff<std::string> exptData;
+  Handoff<std::string> metData;
   StartWith([&](httplib::Server& s) {
     s.Post(StrategyNet::API_EXPT, [&](const httplib::Request& req, httplib::Response& res) {
-      exptData = nlohmann::json::parse(req.body)["data"];
+      exptData.Set(nlohmann::json::parse(req.body)["data"]);
       res.status = 500;
     });
     s.Post(StrategyNet::API_MET, [&](const httplib::Request& req, httplib::Response& res) {
-      metData = nlohmann::json::parse(req.body)["data"];
+      metData.Set(nlohmann::json::parse(req.body)["data"]);
       res.set_content(StrategyAnswer(R"({"items":[{"business_code":"4","variables":[)"
                                      R"({"var_key":"4","var_value":"\"1\""},{"var_key":"b","var_value":"a\\b\\c"}]}]})"),
                       "application/json");
@@ -282,14 +285,58 @@ TEST_F(ClientTest, StrategyFallsBackFromExptToMetAndCleansValues) {
   });
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
   EXPECT_TRUE(success);
-  EXPECT_EQ(exptData, metData) << "the fallback sends the same envelope";
+  EXPECT_EQ(exptData.Get(), metData.Get()) << "the fallback sends the same envelope";
   ASSERT_TRUE(items && items->size() == 1 && (*items)[0].variables.size() == 2);
   EXPECT_EQ((*items)[0].variables[0].var_value, "1");
   EXPECT_EQ((*items)[0].variables[1].var_value, "abc");
 }
 
+// Strategy data the first path sends but nobody can read is no strategy: the second path is asked.
+TEST_F(ClientTest, StrategyDataThatCannotBeReadFallsBackToTheSecondPath) {
+  struct Case {
+    const char* name;
+    std::string exptData;
+  };
+  const Case cases[] = {
+      {"not Base64", "%%%not-base64%%%"},
+      {"Base64 but not DES ciphertext", "QUJD"},
+      {"ciphertext of text that is not JSON", *DESUtil::Encrypt("items: none", kStrategyKey)},
+      {"ciphertext of JSON of the wrong shape", *DESUtil::Encrypt(R"({"items":5})", kStrategyKey)},
+  };
+  Handoff<std::string> exptAnswer;
+  std::atomic<int> metHits = 0;
+  StartWith([&](httplib::Server& s) {
+    s.Post(StrategyNet::API_EXPT, [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(StrategyAnswerWithData(exptAnswer.Get()), "application/json");
+    });
+    s.Post(StrategyNet::API_MET, [&](const httplib::Request&, httplib::Response& res) {
+      ++metHits;
+      res.set_content(StrategyAnswer(R"({"items":[{"business_code":"insstrategy","variables":[]}]})"),
+                      "application/json");
+    });
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exptAnswer.Set(c.exptData);
+    const int hitsBefore = metHits;
+    std::optional<std::vector<StrategyItem>> items;
+    bool success = false;
+    bool done = false;
+    sdk.strategy->FetchStrategy("insstrategy", std::nullopt, [&](bool ok, const auto& list) {
+      success = ok;
+      items = list;
+      done = true;
+    });
+    ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
+    EXPECT_EQ(metHits - hitsBefore, 1);
+    EXPECT_TRUE(success);
+    ASSERT_TRUE(items && items->size() == 1);
+    EXPECT_EQ((*items)[0].business_code, "insstrategy");
+  }
+}
+
 TEST_F(ClientTest, StrategyWithoutDataOnBothPathsFailsAfterTwoErrorLines) {
-  int hits = 0;
+  std::atomic<int> hits = 0;
   StartWith([&](httplib::Server& s) {
     for (const char* api : {StrategyNet::API_EXPT, StrategyNet::API_MET})
       s.Post(api, [&](const httplib::Request&, httplib::Response& res) {
@@ -313,16 +360,16 @@ TEST_F(ClientTest, StrategyWithoutDataOnBothPathsFailsAfterTwoErrorLines) {
 }
 
 TEST_F(ClientTest, BusinessDataStaysForLaterRequestsAndTheDeviceIdIsCached) {
-  std::vector<nlohmann::ordered_json> records;
-  std::string odidHeader = "unset";
+  Handoff<std::vector<nlohmann::ordered_json>> records;
+  Handoff<std::string> odidHeader;
   StartWith([&](httplib::Server& s) {
     s.Post(StrategyNet::API_EXPT, [&](const httplib::Request& req, httplib::Response& res) {
-      records.push_back(StrategyRecord(req));
-      odidHeader = req.get_header_value("odid");
+      records.Update([&](auto& list) { list.push_back(StrategyRecord(req)); });
+      odidHeader.Set(req.get_header_value("odid"));
       res.set_content(StrategyAnswer(R"({"items":[]})"), "application/json");
     });
     s.Post(StrategyNet::API_ODID, [&](const httplib::Request& req, httplib::Response& res) {
-      records.push_back(StrategyRecord(req));
+      records.Update([&](auto& list) { list.push_back(StrategyRecord(req)); });
       const std::string data = *DESUtil::Encrypt(R"({"odid":"od-42"})", kStrategyKey);
       res.set_content(R"({"code":0,"data":")" + data + R"("})", "application/json");
     });
@@ -340,8 +387,8 @@ TEST_F(ClientTest, BusinessDataStaysForLaterRequestsAndTheDeviceIdIsCached) {
   EXPECT_EQ(odid, "od-42");
   EXPECT_EQ(StrategyNet::ODID, "od-42");
   EXPECT_EQ(engine::Prefs::GetString(StrategyNet::ODID_KEY), "od-42");
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[1]["biz_action"]["channel_sea"], "Organic");
+  ASSERT_EQ(records.Get().size(), 2u);
+  EXPECT_EQ(records.Get()[1]["biz_action"]["channel_sea"], "Organic");
 
   // Cached: answered at once, without traffic, and the id is set only after the callback.
   StrategyNet::ODID.clear();
@@ -354,12 +401,12 @@ TEST_F(ClientTest, BusinessDataStaysForLaterRequestsAndTheDeviceIdIsCached) {
   EXPECT_TRUE(cachedOk);
   EXPECT_EQ(seenInCallback, "");
   EXPECT_EQ(StrategyNet::ODID, "od-42");
-  EXPECT_EQ(records.size(), 2u);
+  EXPECT_EQ(records.Get().size(), 2u);
 
   sdk.strategy->FetchStrategy("insstrategy", std::nullopt, [&](bool, const auto&) { ++done; });
   ASSERT_TRUE(sdk.RunUntil([&] { return done == 3; }));
-  EXPECT_EQ(odidHeader, "od-42");
-  EXPECT_EQ(records.back()["biz_action"]["channel_sea"], "Organic");
+  EXPECT_EQ(odidHeader.Get(), "od-42");
+  EXPECT_EQ(records.Get().back()["biz_action"]["channel_sea"], "Organic");
 }
 
 TEST(StrategyNetTest, OsDescriptionIsCutToFit) {

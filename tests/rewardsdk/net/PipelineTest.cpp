@@ -7,13 +7,14 @@
 
 #include <thread>
 
-#include "rewardsdk/net/AESUtil.h"
-#include "rewardsdk/net/StringCategory.h"
-#include "rewardsdk/net/records/LoginResponse.h"
+#include "rewardsdk/wire/AESUtil.h"
+#include "rewardsdk/wire/StringCategory.h"
+#include "rewardsdk/wire/records/LoginResponse.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
 namespace {
 
+using nettest::Handoff;
 using sdktest::SdkHarness;
 
 std::string Encipher(const std::string& plain) {
@@ -51,11 +52,11 @@ class PipelineTest : public ::testing::Test {
 };
 
 TEST_F(PipelineTest, GetSendsTheEncipheredPlainQueryAndSignsIt) {
-  std::string cdata;
-  std::string sign;
+  Handoff<std::string> cdataSeen;
+  Handoff<std::string> signSeen;
   server.server().Get("/q", [&](const httplib::Request& req, httplib::Response& res) {
-    cdata = req.get_param_value("cdata");
-    sign = req.get_header_value("sign");
+    cdataSeen.Set(req.get_param_value("cdata"));
+    signSeen.Set(req.get_header_value("sign"));
     res.set_content(Encipher(R"({"code":0,"msg":"ok"})"), "text/plain");
   });
   server.Start();
@@ -64,9 +65,10 @@ TEST_F(PipelineTest, GetSendsTheEncipheredPlainQueryAndSignsIt) {
   bool success = false;
   sdk.vorn->StartRequest<BaseResponse>(record, "/q?cdata=", [&](bool ok, BaseResponse&) { success = ok; }, "GET");
   ASSERT_TRUE(sdk.RunUntil([&] { return success; }));
-  EXPECT_EQ(Decipher(*StringCategory::FromURLSafe(cdata)), "random=31337&");
+  const std::string cdata = cdataSeen.Get();
+  EXPECT_EQ(Decipher(StringCategory::FromURLSafe(cdata).value_or("")), "random=31337&");
   EXPECT_EQ(cdata.find('='), std::string::npos);
-  EXPECT_EQ(sign, StringCategory::MD5("random=31337&"));
+  EXPECT_EQ(signSeen.Get(), StringCategory::MD5("random=31337&"));
   ASSERT_EQ(sdk.reports.reports.size(), 1u);
   const auto& report = sdk.reports.reports[0];
   EXPECT_EQ(report.at("url_adress"), server.Url() + "/q?cdata=");
@@ -76,41 +78,42 @@ TEST_F(PipelineTest, GetSendsTheEncipheredPlainQueryAndSignsIt) {
 }
 
 TEST_F(PipelineTest, PostSendsTheEncipheredJsonAndSignsThePlainText) {
-  std::string body;
-  std::string sign;
+  Handoff<std::string> bodySeen;
+  Handoff<std::string> signSeen;
   server.server().Post("/p", [&](const httplib::Request& req, httplib::Response& res) {
-    body = Decipher(req.body);
-    sign = req.get_header_value("sign");
+    bodySeen.Set(Decipher(req.body));
+    signSeen.Set(req.get_header_value("sign"));
     res.set_content(R"({"code":0})", "application/json");  // plain JSON is accepted by the account service
   });
   server.Start();
   const Outcome outcome = Post(sdk.vorn, "/p");
   EXPECT_TRUE(outcome.success);
+  const std::string body = bodySeen.Get();
   EXPECT_EQ(body.rfind(R"({"random":")", 0), 0u) << body;
-  EXPECT_EQ(sign, StringCategory::MD5(body));
+  EXPECT_EQ(signSeen.Get(), StringCategory::MD5(body));
 }
 
 TEST_F(PipelineTest, PushTokenGoesOutVerbatimButPercentEncodedWithoutBodyOrSignature) {
-  std::string token;
-  bool hasInjected = true;
-  std::string sign = "unset";
-  std::string target;
-  bool hit = false;
+  struct Seen {
+    bool hit = false;
+    std::string token;
+    bool hasInjected = true;
+    std::string sign = "unset";
+    std::string target;
+  };
+  Handoff<Seen> seen;
   server.server().Get("/api/v1/fb/flash", [&](const httplib::Request& req, httplib::Response& res) {
-    token = req.get_param_value("gfbtoken");
-    hasInjected = req.has_param("admin");
-    sign = req.get_header_value("sign");
-    target = req.target;
-    hit = true;
+    seen.Set({true, req.get_param_value("gfbtoken"), req.has_param("admin"), req.get_header_value("sign"), req.target});
     res.set_content(Encipher(R"({"code":0})"), "text/plain");
   });
   server.Start();
   sdk.vorn->UpdateFirebaseToken("tok:1&admin=1");
-  ASSERT_TRUE(sdk.RunUntil([&] { return hit && !sdk.reports.reports.empty(); }));
-  EXPECT_EQ(target, "/api/v1/fb/flash?gfbtoken=tok%3A1%26admin%3D1&tmp=");
-  EXPECT_EQ(token, "tok:1&admin=1");
-  EXPECT_FALSE(hasInjected);
-  EXPECT_EQ(sign, "");
+  ASSERT_TRUE(sdk.RunUntil([&] { return seen.Get().hit && !sdk.reports.reports.empty(); }));
+  const Seen request = seen.Get();
+  EXPECT_EQ(request.target, "/api/v1/fb/flash?gfbtoken=tok%3A1%26admin%3D1&tmp=");
+  EXPECT_EQ(request.token, "tok:1&admin=1");
+  EXPECT_FALSE(request.hasInjected);
+  EXPECT_EQ(request.sign, "");
   // Nobody waits for the answer: it is neither deciphered nor parsed.
   const auto& report = sdk.reports.reports[0];
   EXPECT_EQ(report.size(), 2u);
@@ -229,7 +232,8 @@ TEST_F(PipelineTest, LoggedAnswersAndRequestsShowNoCredentials) {
   EXPECT_FALSE(log.Contains("test-secret-0123"));
 }
 
-// Reads one raw request so the order of its header lines can be checked.
+// Reads one raw request so the order of its header lines can be checked; Received() waits for its thread,
+// which is what hands the request over.
 class RawServer {
  public:
   RawServer() {
@@ -245,10 +249,10 @@ class RawServer {
     m_thread = std::thread([this] {
       const int client = ::accept(m_fd, nullptr, nullptr);
       char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
+      while (m_request.find("\r\n\r\n") == std::string::npos) {
         const ssize_t n = ::read(client, buffer, sizeof buffer);
         if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
+        m_request.append(buffer, static_cast<size_t>(n));
       }
       const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n{\"code\":0}";
       ::write(client, answer.data(), answer.size());
@@ -256,13 +260,17 @@ class RawServer {
     });
   }
   ~RawServer() {
-    m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     ::close(m_fd);
   }
+  const std::string& Received() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_request;
+  }
   int port = 0;
-  std::string request;
 
  private:
+  std::string m_request;
   int m_fd = -1;
   std::thread m_thread;
 };
@@ -277,12 +285,13 @@ TEST(PipelineHeaderTest, HeadersGoOutInTheirOrder) {
   bool done = false;
   sdk.vorn->StartRequest<BaseResponse>(BaseRequest{}, "/h", [&](bool, BaseResponse&) { done = true; });
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
+  const std::string& request = raw.Received();
   std::vector<std::string> names;
   std::string rid;
-  size_t start = raw.request.find("\r\n") + 2;
-  while (start < raw.request.size()) {
-    const size_t end = raw.request.find("\r\n", start);
-    const std::string line = raw.request.substr(start, end - start);
+  size_t start = request.find("\r\n") + 2;
+  while (start < request.size()) {
+    const size_t end = request.find("\r\n", start);
+    const std::string line = request.substr(start, end - start);
     if (line.empty()) break;
     const std::string name = line.substr(0, line.find(':'));
     if (name == "rid") rid = line.substr(5);
@@ -291,9 +300,9 @@ TEST(PipelineHeaderTest, HeadersGoOutInTheirOrder) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Content-Type", "productversionname", "productversioncode", "idfa",
                                              "Authorization", "platform", "rid", "odid", "sign"}));
-  EXPECT_NE(raw.request.find("Authorization: T0K\r\n"), std::string::npos);
-  EXPECT_NE(raw.request.find("odid: device-9\r\n"), std::string::npos);
-  EXPECT_NE(raw.request.find("platform: 1\r\n"), std::string::npos);
+  EXPECT_NE(request.find("Authorization: T0K\r\n"), std::string::npos);
+  EXPECT_NE(request.find("odid: device-9\r\n"), std::string::npos);
+  EXPECT_NE(request.find("platform: 1\r\n"), std::string::npos);
   EXPECT_EQ(rid.size(), 32u);
 }
 

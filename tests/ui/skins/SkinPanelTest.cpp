@@ -46,6 +46,19 @@ class SkinPanelTest : public HudFixture {
     app->Frame();
   }
   SkinItem& Cell(SkinType type, int position) { return *shop->ItemsOf(type)[static_cast<size_t>(position)].Get(); }
+  // Runs the frames of `seconds` and counts those in which a cell of the page shows the rolling highlight.
+  int FramesShowingTheRoll(SkinType type, float seconds) {
+    int frames = 0;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+      app->Frame();
+      for (const auto& cell : shop->ItemsOf(type))
+        if (cell && cell->backgroundName() == "ItemNotUnlockRandomBg") {
+          ++frames;
+          break;
+        }
+    }
+    return frames;
+  }
   std::string CollectorLook() {
     auto* model = Find("Player/Model");
     auto* renderer = model ? model->GetComponent<engine::MeshRenderer>() : nullptr;
@@ -71,7 +84,6 @@ TEST_F(SkinPanelTest, PagingShowsEachPagesPriceAndTheRewardLabelStays) {
 }
 
 TEST_F(SkinPanelTest, TheOnlyLockedSkinWinsWithoutARollAndIsPaidOnce) {
-  LogLines log;
   Open(1000);
   const std::vector<SkinBean> rare = *SkinManager::Instance()->GetSkinListByType(SkinType::Rare);
   for (size_t i = 0; i + 1 < rare.size(); ++i) SkinManager::Instance()->UnlockSkin(rare[i].name);
@@ -80,9 +92,8 @@ TEST_F(SkinPanelTest, TheOnlyLockedSkinWinsWithoutARollAndIsPaidOnce) {
   RunSeconds(0.4f);
   Click("BtnRandomUnlock");
   EXPECT_TRUE(shop->IsRandomUnlocking());
-  RunSeconds(0.2f);
+  EXPECT_EQ(FramesShowingTheRoll(SkinType::Rare, 0.2f), 0);
   EXPECT_FALSE(shop->IsRandomUnlocking());
-  EXPECT_EQ(log.Count("当前滚动到"), 0);
   EXPECT_EQ(CoinManager::Instance()->GetCoin(), 700);
   EXPECT_TRUE(SkinManager::IsUnlockSkin(last.name));
   EXPECT_TRUE(SkinManager::IsUseSkin(last.name));
@@ -96,7 +107,11 @@ TEST_F(SkinPanelTest, WithThreeLockedSkinsTheLastRolledOfTheDrawnCountWins) {
   // Zebra, Galaxy and Gold stay locked; the winner's index among them, for every roll count drawn.
   std::map<int, int> winnerIndexByRolls;
   for (std::uint32_t seed = 1; winnerIndexByRolls.size() < 8 && seed < 200; ++seed) {
-    LogLines log;
+    // The seed pins the draw: the first roll count after it is the one the shop rolls.
+    SkinPanel::SetRollSeed(seed);
+    const int rolls = SkinPanel::DrawRollCount();
+    ASSERT_GE(rolls, 16);
+    ASSERT_LE(rolls, 23);
     SkinPanel::SetRollSeed(seed);
     app.reset();
     std::filesystem::remove_all(dataDir);
@@ -110,11 +125,8 @@ TEST_F(SkinPanelTest, WithThreeLockedSkinsTheLastRolledOfTheDrawnCountWins) {
     shop->magneticScrollRect->GoToPage(1, false);
     app->Frame();
     Click("BtnRandomUnlock");
-    RunSeconds(3.0f);
+    EXPECT_GT(FramesShowingTheRoll(SkinType::Rare, 3.0f), 10) << "the highlight rolls over the locked cells";
     ASSERT_FALSE(shop->IsRandomUnlocking());
-    const int rolls = log.Count("当前滚动到");
-    ASSERT_GE(rolls, 16);
-    ASSERT_LE(rolls, 23);
     int winner = -1;
     for (size_t i = 0; i < collected.size(); ++i)
       if (SkinManager::IsUnlockSkin(Cell(SkinType::Rare, collected[i]).GetSkinName())) {
@@ -167,7 +179,6 @@ TEST_F(SkinPanelTest, TooFewDiamondsRaiseTheMessageAndChangeNothing) {
 }
 
 TEST_F(SkinPanelTest, ARewardedVideoPaysOneHundredAfterItCloses) {
-  LogLines log;
   Open(10);
   EXPECT_TRUE(Active("FreeDiamondLoading")) << "no video has loaded yet";
   Click("BtnFreeDiamond");
@@ -180,9 +191,10 @@ TEST_F(SkinPanelTest, ARewardedVideoPaysOneHundredAfterItCloses) {
   RunSeconds(0.9f);
   EXPECT_EQ(CoinManager::Instance()->GetCoin(), 10) << "nothing before the video has played";
   RunSeconds(0.3f);
-  EXPECT_EQ(log.Count("激励隐藏"), 1);
-  EXPECT_EQ(log.Count("激励视频奖励回调"), 1);
+  EXPECT_FALSE(engine::AdMediation::IsShowingAd()) << "the video has closed";
   EXPECT_EQ(CoinManager::Instance()->GetCoin(), 110);
+  RunSeconds(1.0f);
+  EXPECT_EQ(CoinManager::Instance()->GetCoin(), 110) << "paid once";
   EXPECT_EQ(CoinManager::Instance()->GetGivingCoin(), 110);
   EXPECT_EQ(TextAt("Canvas/TopBar/CoinBar/CoinText"), "110");
 }

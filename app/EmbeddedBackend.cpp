@@ -1,0 +1,168 @@
+#include "app/EmbeddedBackend.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/RewardBackend.h"
+#include "engine/log/Log.h"
+#include "engine/net/WebClient.h"
+#include "rewardsdk/net/ZTConfig.h"
+#include "rewardsdk/wire/SecureRandom.h"
+
+namespace mosaic {
+namespace {
+
+struct SharedKeys {
+  std::string appToken;
+  std::string PPPPP;
+  std::string VVVVV;
+  std::string strategyKeySalt;
+};
+
+SharedKeys GenerateKeys() {
+  return SharedKeys{SecureRandom::Alphanumeric(32), SecureRandom::Alphanumeric(16), SecureRandom::Alphanumeric(16),
+                    SecureRandom::Alphanumeric(17)};
+}
+
+std::optional<SharedKeys> ReadKeys(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  SharedKeys keys;
+  for (auto [name, value] : {std::pair{"appToken", &keys.appToken}, std::pair{"PPPPP", &keys.PPPPP},
+                             std::pair{"VVVVV", &keys.VVVVV}, std::pair{"strategyKeySalt", &keys.strategyKeySalt}}) {
+    const auto it = json.find(name);
+    if (it == json.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+    *value = it->get<std::string>();
+  }
+  if (keys.PPPPP.size() != 16 || keys.VVVVV.size() != 16) return std::nullopt;
+  return keys;
+}
+
+// Written with owner-only permissions from the start, never readable by others even briefly.
+bool WriteKeys(const std::filesystem::path& file, const SharedKeys& keys) {
+  const std::string text = nlohmann::json{{"appToken", keys.appToken},
+                                          {"PPPPP", keys.PPPPP},
+                                          {"VVVVV", keys.VVVVV},
+                                          {"strategyKeySalt", keys.strategyKeySalt}}
+                               .dump(2) +
+                           "\n";
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return written && synced;
+}
+
+SharedKeys KeysOf(const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) {
+    static const SharedKeys memoryKeys = GenerateKeys();
+    return memoryKeys;
+  }
+  const std::filesystem::path file = dataDir / EmbeddedBackend::kKeysFile;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    if (auto keys = ReadKeys(file)) {
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::replace, ec);
+      return *keys;
+    }
+    // Someone else's or a damaged file: left alone, and this run uses keys of its own.
+    engine::log::Error("{} is not a keys file; the embedded backend uses fresh keys for this run", file.string());
+    return GenerateKeys();
+  }
+  SharedKeys keys = GenerateKeys();
+  std::filesystem::create_directories(dataDir, ec);
+  if (!WriteKeys(file, keys))
+    engine::log::Error("{} cannot be written; the embedded backend's keys last for this run only", file.string());
+  return keys;
+}
+
+}  // namespace
+
+// The running backend: a subsystem of its own, added after the app's web client so that it is also destroyed
+// after it (the client's kept-alive connections close first, and the backend need not wait for them to time
+// out). Its log lines, written from its own thread, reach the engine log here on the main thread.
+class EmbeddedBackend::Server : public engine::Subsystem {
+ public:
+  Server(const ZTConfig& config, const std::filesystem::path& dataDir);
+  ~Server() override;
+  const std::string& baseUrl() const { return m_baseUrl; }
+  void BeginFrame() override { FlushLog(); }
+
+ private:
+  struct LogQueue {
+    std::mutex mutex;
+    std::vector<std::pair<engine::log::Level, std::string>> lines;
+  };
+  void FlushLog();
+
+  LogQueue m_log;  // outlives the backend, which writes to it until it has stopped
+  std::unique_ptr<RewardBackend> m_backend;
+  std::string m_baseUrl;
+};
+
+void EmbeddedBackend::FillKeys(ZTConfig& config) {
+  if (!config.appToken.empty() && !config.PPPPP.empty() && !config.VVVVV.empty() && !config.strategyKeySalt.empty())
+    return;
+  const SharedKeys keys = KeysOf(m_app.config().dataDir);
+  if (config.appToken.empty()) config.appToken = keys.appToken;
+  if (config.PPPPP.empty()) config.PPPPP = keys.PPPPP;
+  if (config.VVVVV.empty()) config.VVVVV = keys.VVVVV;
+  if (config.strategyKeySalt.empty()) config.strategyKeySalt = keys.strategyKeySalt;
+}
+
+std::string EmbeddedBackend::BaseUrl(const ZTConfig& config) {
+  if (!m_server) {
+    engine::WebClient::Of(m_app);
+    m_server = &m_app.AddSubsystem(std::make_unique<Server>(config, m_app.config().dataDir));
+  }
+  return m_server->baseUrl();
+}
+
+EmbeddedBackend::Server::Server(const ZTConfig& config, const std::filesystem::path& dataDir) {
+  BackendConfig backendConfig;
+  backendConfig.appKey = config.appKey;
+  backendConfig.appToken = config.appToken;
+  backendConfig.PPPPP = config.PPPPP;
+  backendConfig.VVVVV = config.VVVVV;
+  backendConfig.strategyKeySalt = config.strategyKeySalt;
+  BackendLog log([queue = &m_log](engine::log::Level level, std::string line) {
+    std::lock_guard lock(queue->mutex);
+    queue->lines.emplace_back(level, std::move(line));
+  });
+  m_backend = std::make_unique<RewardBackend>(std::move(backendConfig),
+                                              dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile,
+                                              SystemMilliseconds, std::move(log));
+  if (m_backend->Start("127.0.0.1", 0)) m_baseUrl = m_backend->BaseUrl();
+  FlushLog();
+  if (m_baseUrl.empty()) engine::log::Error("the embedded reward backend did not start; reward requests will fail");
+}
+
+EmbeddedBackend::Server::~Server() {
+  m_backend.reset();
+  FlushLog();
+}
+
+void EmbeddedBackend::Server::FlushLog() {
+  std::vector<std::pair<engine::log::Level, std::string>> lines;
+  {
+    std::lock_guard lock(m_log.mutex);
+    lines.swap(m_log.lines);
+  }
+  for (const auto& [level, line] : lines) engine::log::Write(level, line);
+}
+
+}  // namespace mosaic

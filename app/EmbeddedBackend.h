@@ -1,0 +1,32 @@
+#pragma once
+// What "embedded" in the reward SDK's base URLs means for this game: the reference backend in this process.
+// The program adds one to its app; the backend starts the first time a client asks for its URL, on a free
+// loopback port, with its database in the app's data folder, and stops with the app. Its keys are the game's:
+// generated at random for a fresh data folder and kept there in "reward-keys.json" (owner read/write only), or
+// in memory for a run without a data folder.
+#include <string>
+
+#include "engine/app/App.h"
+#include "rewardsdk/net/ZTBackendHost.h"
+
+namespace mosaic {
+
+class EmbeddedBackend : public ZTBackendHost {
+ public:
+  static constexpr const char* kKeysFile = "reward-keys.json";
+  static constexpr const char* kDatabaseFile = "reward-backend.db";
+
+  explicit EmbeddedBackend(engine::App& app) : m_app(app) {}
+
+  void FillKeys(ZTConfig& config) override;
+  std::string BaseUrl(const ZTConfig& config) override;
+  bool started() const { return m_server != nullptr; }
+
+ private:
+  class Server;
+
+  engine::App& m_app;
+  Server* m_server = nullptr;  // owned by the app, as a subsystem of its own once started
+};
+
+}  // namespace mosaic
