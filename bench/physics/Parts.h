@@ -1,15 +1,17 @@
 #pragma once
 // Which physics configuration a benchmark's world plays, from the command line: --parts=engine (the default
-// world) or --parts=stock (Bullet's pair cache in place of the engine's partner lists, the one part of the
-// library the engine still stands in for). Given more than once, the configurations play in turn within
-// each round (the order flipped every other round), so that a drifting machine speed falls on all of them
-// alike; each configuration's figures are reported, and beside the first one's the median over the rounds
-// of the ratio of each round's medians. --rounds=N sets how many rounds each benchmark plays.
+// world), or --parts=LIST, a comma-separated list of the engine's own parts taken on top of Bullet's best
+// configuration (lists, box, solver: see PhysicsSettings), "stock" for none of them. Given more than once,
+// the configurations play in turn within each round (the order flipped every other round), so that a
+// drifting machine speed falls on all of them alike; each configuration's figures are reported, and beside
+// the first one's the median over the rounds of the ratio of each round's medians. --rounds=N sets how many
+// rounds each benchmark plays.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,17 @@ struct Configuration {
   engine::PhysicsSettings settings;
 };
 
-inline bool ParseParts(const std::string& name, engine::PhysicsSettings& settings) {
+inline bool ParseParts(const std::string& list, engine::PhysicsSettings& settings) {
   settings = engine::PhysicsSettings{};
-  if (name == "engine") return true;
-  if (name != "stock") return false;
-  settings.partnerLists = false;
+  if (list == "engine") return true;
+  settings.partnerLists = settings.boxContacts = settings.contactSolver = false;
+  std::stringstream in(list);
+  for (std::string word; std::getline(in, word, ',');) {
+    if (word == "lists") settings.partnerLists = true;
+    else if (word == "box") settings.boxContacts = true;
+    else if (word == "solver") settings.contactSolver = true;
+    else if (word != "stock") return false;
+  }
   return true;
 }
 

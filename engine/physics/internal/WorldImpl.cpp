@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/physics/internal/BoxContact.h"
 #include "engine/physics/Layers.h"
 
 namespace engine {
@@ -72,13 +73,14 @@ void SendCollisionEnter(Collider& receiver, const Collision& collision) {
 
 bool Live(const Collider* collider) { return collider && collider->isActiveAndEnabled(); }
 
-}  // namespace
-
-namespace {
-
 std::unique_ptr<btHashedOverlappingPairCache> MakePairCache(const PhysicsSettings& settings) {
   if (settings.partnerLists) return std::make_unique<IndexedPairCache>(&PartnersOfProxy);
   return std::make_unique<btHashedOverlappingPairCache>();
+}
+
+std::unique_ptr<btSequentialImpulseConstraintSolver> MakeSolver(const PhysicsSettings& settings) {
+  if (settings.contactSolver) return std::make_unique<ContactSolver>();
+  return std::make_unique<btSequentialImpulseConstraintSolver>();
 }
 
 }  // namespace
@@ -87,10 +89,14 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
     : m_settings(settings),
       m_gravity(settings.gravity),
       m_pairCache(MakePairCache(settings)),
-      m_partners(settings.partnerLists ? static_cast<IndexedPairCache*>(m_pairCache.get()) : nullptr) {
+      m_partners(settings.partnerLists ? static_cast<IndexedPairCache*>(m_pairCache.get()) : nullptr),
+      m_solver(MakeSolver(settings)) {
   m_filter.world = this;
   m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
   m_dispatcher.setNearCallback(&PhysicsWorldImpl::NearCallback);
+  // Box-box pairs, nearly every pair of a heap of cubes, get the engine's own contact routine.
+  static BoxBoxAlgorithm::CreateFunc boxBox;
+  if (settings.boxContacts) m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
   // Pairs are found once a step for every body that moved, not as each one moves.
   m_broadphase.m_deferedcollide = true;
   m_world.setGravity(ToBullet(m_gravity * kScale));
@@ -728,6 +734,38 @@ struct ShapeSweepCallback : btCollisionWorld::ConvexResultCallback {
   std::vector<Hit> hits;
 };
 
+// A box's sweep: against the boxes in its way the exact separating-axis sweep, which is a few hundred
+// operations where Bullet's shape cast runs GJK again and again; against any other shape that cast.
+void SweepBoxThrough(btBroadphaseInterface& broadphase, const btBoxShape& box, const btTransform& from,
+                     const btTransform& to, const btVector3& motion, ShapeSweepCallback& sweep) {
+  btVector3 min, max, toMin, toMax;
+  box.getAabb(from, min, max);
+  box.getAabb(to, toMin, toMax);
+  min.setMin(toMin);
+  max.setMax(toMax);
+  struct Collect : btBroadphaseAabbCallback {
+    std::vector<const btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      found.push_back(proxy);
+      return true;
+    }
+  } collect;
+  broadphase.aabbTest(min, max, collect);
+  const OrientedBox self = OrientedBox::Of(from, box.getHalfExtentsWithMargin());
+  for (const btBroadphaseProxy* proxy : collect.found) {
+    if (!sweep.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const auto* other = static_cast<const btBoxShape*>(shape);
+      BoxSweepHit hit;
+      if (SweepBox(self, motion, OrientedBox::Of(object->getWorldTransform(), other->getHalfExtentsWithMargin()), hit))
+        sweep.hits.push_back({object, hit.fraction, hit.normal, hit.point});
+    } else {
+      btCollisionWorld::objectQuerySingle(&box, from, to, object, shape, object->getWorldTransform(), sweep, 0);
+    }
+  }
+}
 }  // namespace
 
 // Speculative contacts with every body in the way: the solver then lets the body close each gap but not pass
@@ -745,7 +783,10 @@ void PhysicsWorldImpl::AddSweptContacts(float dt) {
     to.setOrigin(from.getOrigin() + motion);
     body.setInterpolationWorldTransform(to);
     ShapeSweepCallback sweep(*this, b, from.getOrigin(), motion);
-    m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
+    if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && m_settings.boxContacts)
+      SweepBoxThrough(m_broadphase, static_cast<const btBoxShape&>(*b.shape), from, to, motion, sweep);
+    else
+      m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);
     for (const auto& hit : sweep.hits) {
       const btVector3 travel = motion * hit.fraction;
       const btVector3 onA = hit.point - travel;

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/internal/IndexedPairCache.h"
 #include "engine/physics/internal/PairMap.h"
 
@@ -197,8 +198,8 @@ class PhysicsWorldImpl {
   std::unique_ptr<btHashedOverlappingPairCache> m_pairCache;
   IndexedPairCache* m_partners = nullptr;  // m_pairCache, when it keeps partner lists
   btDbvtBroadphase m_broadphase{m_pairCache.get()};
-  btSequentialImpulseConstraintSolver m_solver;
-  btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+  std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;  // a ContactSolver, unless left to the library
+  btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, m_solver.get(), &m_configuration};
   PairFilter m_filter;
   std::uint32_t m_collides[32];  // bit b of row a: layers a and b meet
   bool m_matrixDirty = false;
