@@ -110,6 +110,8 @@ class BackendStore {
                     std::int64_t nowMs);
 
  private:
+  // The push messages' queries live beside the store's own, on its connection.
+  friend class PushStore;
   explicit BackendStore(const BackendLog& log) : m_log(log) {}
   bool Execute(const char* sql);
   const BackendLog& m_log;

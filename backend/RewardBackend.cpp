@@ -6,6 +6,7 @@
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendStore.h"
 #include "backend/GameService.h"
+#include "backend/PushService.h"
 #include "backend/StrategyService.h"
 #include "rewardsdk/wire/DESUtil.h"
 
@@ -49,6 +50,11 @@ bool RewardBackend::Prepare(const std::string& host, int port) {
   m_account->Register(*m_server, m_mutex);
   m_game->Register(*m_server, m_mutex);
   m_strategy->Register(*m_server, m_mutex);
+  m_push = std::make_unique<PushService>(m_config, *m_store, m_clock, m_log);
+  if (!m_push->Register(*m_server, m_mutex)) {
+    m_failure = Failure::Database;
+    return false;
+  }
   m_server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     m_log.Debug("{} {} -> {}", req.method, req.path, res.status);
   });

@@ -16,6 +16,7 @@ class AccountService;
 class BackendHttpServer;
 class BackendStore;
 class GameService;
+class PushService;
 class StrategyService;
 
 class RewardBackend {
@@ -53,6 +54,7 @@ class RewardBackend {
   std::unique_ptr<AccountService> m_account;
   std::unique_ptr<GameService> m_game;
   std::unique_ptr<StrategyService> m_strategy;
+  std::unique_ptr<PushService> m_push;
   std::mutex m_mutex;
   std::thread m_thread;
   std::string m_host;

@@ -2,9 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <iostream>
 #include <cstdio>
 #include <thread>
 
+#include "backend/PushCommand.h"
 #include "backend/RewardBackend.h"
 #include "engine/log/Log.h"
 
@@ -45,11 +47,25 @@ int main(int argc, char** argv) {
   cli.add_option("--host", host, "address to listen on")->capture_default_str();
   cli.add_option("--port", port, "port to listen on (0: a free one)")->capture_default_str()->check(CLI::Range(0, 65535));
   cli.add_option("--db", database, "SQLite database file (\":memory:\" keeps nothing)")->capture_default_str();
-  cli.add_option("--config", configFile, "JSON config with the shared keys")->required()->check(CLI::ExistingFile);
+  cli.add_option("--config", configFile, "JSON config with the shared keys (required to serve)")->check(CLI::ExistingFile);
+  PushCommandOptions push;
+  CLI::App* pushCommand = cli.add_subcommand("push", "Send a push message to a topic or a user through the database");
+  pushCommand->add_option("--db", push.database, "the backend's database file")->required();
+  auto* topic = pushCommand->add_option("--topic", push.topic, "topic the message goes to");
+  pushCommand->add_option("--uid", push.uid, "user the message goes to")->excludes(topic);
+  pushCommand->add_option("--title", push.title, "notification title");
+  pushCommand->add_option("--body", push.body, "notification body");
+  pushCommand->add_option("--data", push.data, "a data pair key=value (repeatable)")->take_all();
+  pushCommand->add_option("--link", push.link, "an http or https link the message carries");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
+  }
+  if (pushCommand->parsed()) return PushCommand::Run(push, std::cout, std::cerr);
+  if (configFile.empty()) {
+    std::fprintf(stderr, "mosaic-backend: --config is required to serve\n");
+    return 2;
   }
 
   std::string error;

@@ -13,6 +13,7 @@
 #include "rewardsdk/services/EventDispatcher.h"
 #include "rewardsdk/services/EventTracker.h"
 #include "rewardsdk/services/FCMManager.h"
+#include "rewardsdk/services/VornPushInbox.h"
 #include "rewardsdk/services/ZTEventConst.h"
 
 namespace {
@@ -73,6 +74,7 @@ void Net::Init(NetDelegate::LoginComplete loginComplete) {
     strategy = s;
     scene.DontDestroyOnLoad(object);
     object->AddComponent<FCMManager>();
+    engine::PushMessaging::SetInbox(std::make_shared<VornPushInbox>());
   }
   // With logDisable only errors pass; otherwise the level the player asked for on the command line stays.
   if (config->logDisable) engine::log::SetLevel(engine::log::Level::Error);
