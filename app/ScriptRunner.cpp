@@ -1,11 +1,14 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
+#include "app/AutoplayBot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameManager.h"
 
 namespace mosaic {
 namespace {
@@ -175,6 +179,20 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
       step.verb = "expect " + *what;
       step.args = {*path, RestValue(rest)};
       if (*what == "active" && step.args[1] != "true" && step.args[1] != "false") return fail("expected true or false");
+    } else if (step.verb == "wait-for") {
+      std::optional<std::string> path = NextWord(rest);
+      std::optional<std::string> what = NextWord(rest);
+      std::optional<std::string> value = NextWord(rest);
+      std::optional<std::string> seconds = NextWord(rest);
+      if (!path || !what || *what != "active" || !value || (*value != "true" && *value != "false") ||
+          (seconds && (!Number(*seconds) || *Number(*seconds) <= 0)) || NextWord(rest))
+        return fail("expected PATH active true|false [SECONDS]");
+      step.args = {*path, *value, seconds.value_or("10")};
+    } else if (step.verb == "play-level") {
+      std::optional<std::string> seconds = NextWord(rest);
+      if ((seconds && (!Number(*seconds) || *Number(*seconds) <= 0)) || NextWord(rest))
+        return fail("expected nothing or a number of seconds");
+      step.args = {seconds.value_or("300")};
     } else if (step.verb == "expect-pref") {
       std::optional<std::string> key = NextWord(rest);
       if (!key) return fail("expected a key and a value");
@@ -185,6 +203,12 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
       step.args = {target};
     } else if (step.verb == "report") {
       if (!words(0)) return fail("expected nothing after report");
+    } else if (step.verb == "key") {
+      if (!words(1)) return fail("expected one key name");
+    } else if (step.verb == "keys") {
+      std::string typed = RestValue(rest);
+      if (typed.empty()) return fail("expected a text");
+      step.args = {typed};
     } else {
       return fail("unknown step \"" + step.verb + "\"");
     }
@@ -229,6 +253,35 @@ void ScriptRunner::Wait(float seconds) {
   // Half a frame of slack, so a wait of N headless frames is exactly N frames.
   const double slack = m_app.config().frameTime * 0.5;
   while (engine::Time::unscaledTime() + slack < until && !m_app.quitRequested()) m_app.Frame();
+}
+
+std::string ScriptRunner::WaitFor(const std::string& path, bool active, double realSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+  for (;;) {
+    engine::GameObject* object = m_app.scene().Find(path);
+    if ((object && object->activeInHierarchy()) == active) return "";
+    if (std::chrono::steady_clock::now() > until || m_app.quitRequested())
+      return "waited " + std::to_string(static_cast<int>(realSeconds)) + " s for " + path + " to be " +
+             (active ? "active" : "inactive");
+    m_app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::string ScriptRunner::PlayLevel(double seconds) {
+  GameManager* game = GameManager::Instance();
+  if (game->GetStatus() == GameStatus::LevelPassed) return "the level is passed already";
+  engine::GameObject* object = m_app.scene().CreateObject("AutoplayBot");
+  object->AddComponent<AutoplayBot>();
+  const double until = engine::Time::time() + seconds;
+  while (game->GetStatus() != GameStatus::LevelPassed && engine::Time::time() < until && !m_app.quitRequested())
+    m_app.Frame();
+  m_app.scene().Destroy(object);
+  m_app.Frame();
+  if (game->GetStatus() != GameStatus::LevelPassed)
+    return "the bot did not pass level " + std::to_string(GameManager::currentLevel) + " within " +
+           std::to_string(static_cast<int>(seconds)) + " s";
+  return "";
 }
 
 std::optional<engine::Vec2> ScriptRunner::ScreenPointOf(const std::string& path) const {
@@ -297,6 +350,10 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     if (std::string failure = Click(a[0]); !failure.empty()) return failure;
     engine::EventSystem::QueueText(a[1]);
     m_app.Frame();
+  } else if (step.verb == "play-level") {
+    return PlayLevel(*Number(a[0]));
+  } else if (step.verb == "wait-for") {
+    return WaitFor(a[0], a[1] == "true", *Number(a[2]));
   } else if (step.verb == "expect text") {
     engine::GameObject* object = m_app.scene().Find(a[0]);
     if (!object) return "expected text " + Quoted(a[1]) + ", but there is no object at " + a[0];
@@ -321,6 +378,15 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     if (!m_hooks.screenshot || !m_hooks.screenshot(a[0])) return "the screenshot " + a[0] + " could not be taken";
   } else if (step.verb == "report") {
     if (m_hooks.report) m_hooks.report();
+  } else if (step.verb == "key") {
+    // A frame between press and release, as a finger on a key takes.
+    if (!m_hooks.key || !m_hooks.key(a[0], true)) return "the key " + Quoted(a[0]) + " cannot be pressed (no window, or an unknown name)";
+    m_app.Frame();
+    m_hooks.key(a[0], false);
+    m_app.Frame();
+  } else if (step.verb == "keys") {
+    if (!m_hooks.text || !m_hooks.text(a[0])) return "the text cannot be typed without a window";
+    m_app.Frame();
   }
   return "";
 }

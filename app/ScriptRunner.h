@@ -4,12 +4,20 @@
 //   wait SECONDS | frames N | click PATH | drag X0 Y0 X1 Y1 SECONDS | drag PATH X1 Y1 SECONDS
 //   drag PATH world X Z SECONDS | type PATH TEXT
 //   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE
+//   wait-for PATH active true|false [SECONDS] | play-level [SECONDS]
+//   key NAME | keys TEXT
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
 // screen pixels with (0, 0) at the bottom left; a drag from a PATH starts where that object is on screen
 // (an interface object's centre, or a scene object as the main camera sees it); `world X Z` ends it where the
 // main camera sees the ground point (X, Z) at that object's height, wherever the level put the camera. In
 // VALUE and TEXT, \n is a line break; `expect-pref KEY absent` checks that nothing is stored under KEY.
+// `wait-for` runs frames until the object is (or is not) active, for what arrives in real time (answers of
+// the reward backend): at most SECONDS of real time (default 10), then it fails. `play-level` lets the
+// autoplay bot play the level on the board through the same drags, until it is passed: at most SECONDS of
+// game time (default 300).
+// `key` presses and releases a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a
+// text, both through the window's event queue (they need a window).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,6 +52,10 @@ class ScriptRunner {
     // Draws one frame (the next) and saves it; false when there is no window or the file fails.
     std::function<bool(const std::filesystem::path&)> screenshot;
     std::function<void()> report;
+    // Puts a key press or release by name, or typed text, into the window's events; false without a
+    // window or for an unknown key.
+    std::function<bool(const std::string&, bool)> key;
+    std::function<bool(const std::string&)> text;
   };
   ScriptRunner(engine::App& app, Hooks hooks) : m_app(app), m_hooks(std::move(hooks)) {}
 
@@ -59,6 +71,8 @@ class ScriptRunner {
   std::string Click(const std::string& path);
   std::string Drag(engine::Vec2 from, engine::Vec2 to, float seconds);
   void Wait(float seconds);
+  std::string WaitFor(const std::string& path, bool active, double realSeconds);
+  std::string PlayLevel(double seconds);
   void Frames(int count);
 
   engine::App& m_app;

@@ -24,11 +24,13 @@
 #include "engine/log/Log.h"
 #include "engine/platform/InstallAttribution.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DebugConsoleOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSubsystem.h"
+#include "rewardsdk/ui/WithdrawPanel.h"
 #include "game/DataManager.h"
 
 namespace {
@@ -55,11 +57,14 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
+  bool debug = false;
   int level = 0;  // 0: the stored level
   std::string windowSize;
   std::string channel;
   bool sdkDemo = false;
   bool gles = false;
+  std::string backendConfig;
+  std::string payoutAccount;
 };
 
 // "WxH", both sides 16 to 8192 pixels.
@@ -95,8 +100,15 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Play the steps of this file (see app/ScriptRunner.h); exit 1 when one fails")
       ->check(CLI::ExistingFile)
       ->excludes(autoplay);
+  cli.add_option("--backend-config", options.backendConfig,
+                 "Settings of the embedded reward backend (envelopes, withdrawal options, delays; see backend/README.md)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--payout-account", options.payoutAccount,
+                 "The bot cashes out to this PayPal address once the balance covers the smallest option")
+      ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_flag("--debug", options.debug, "Show the debug panel's button on the HUD and start the debug console (` opens it)");
   cli.add_flag("--sdk-demo", options.sdkDemo, "Show the reward SDK's demonstration screen instead of the game")
       ->excludes(autoplay)
       ->excludes("--report");
@@ -119,6 +131,14 @@ int main(int argc, char** argv) {
       {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
   engine::log::SetLevel(levels.at(options.logLevel));
 
+  if (!options.payoutAccount.empty() && !WithdrawPanel::IsEmail(options.payoutAccount))
+    return UsageError("--payout-account must be an e-mail address");
+  std::optional<BackendConfig> backendSettings;
+  if (!options.backendConfig.empty()) {
+    std::string error;
+    backendSettings = BackendConfig::Load(options.backendConfig, error);
+    if (!backendSettings) return UsageError("--backend-config " + options.backendConfig + ": " + error);
+  }
   std::optional<std::pair<int, int>> screenSize;
   if (!options.windowSize.empty()) {
     screenSize = ParseWindowSize(options.windowSize);
@@ -146,13 +166,14 @@ int main(int argc, char** argv) {
   config.headless = !windowed;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
+  // The window outlives the app: the app's subsystems and objects hold on to it until they go.
+  std::unique_ptr<engine::Window> window;
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
-  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
+  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
   if (options.level > 0) DataManager::SetLevel(options.level);
   engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
-  std::unique_ptr<engine::Window> window;
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
@@ -179,6 +200,11 @@ int main(int argc, char** argv) {
   app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
+  std::unique_ptr<engine::DebugConsoleOverlay> console;
+  if (window) {
+    console = engine::DebugConsoleOverlay::Create(*window);
+    if (console) app.AddSubsystem(std::move(console));
+  }
   // A headless script draws only the frames it takes screenshots of.
   if (window) {
     const bool everyFrame = windowed || !options.screenshot.empty();
@@ -192,7 +218,7 @@ int main(int argc, char** argv) {
       mosaic::BuildSdkDemoScene(scene);
       return;
     }
-    mosaic::BuildGameScene(scene);
+    mosaic::BuildGameScene(scene, {.debug = options.debug});
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
 
@@ -229,9 +255,15 @@ int main(int argc, char** argv) {
       return window->renderer().Screenshot(file);
     };
     hooks.report = printReport;
+    hooks.key = [&](const std::string& name, bool pressed) { return window && window->PushKey(name, pressed); };
+    hooks.text = [&](const std::string& text) {
+      if (!window) return false;
+      window->PushText(text);
+      return true;
+    };
     exitCode = mosaic::ScriptRunner(app, hooks).Run(*script);
   } else if (options.autoplay) {
-    mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes);
+    mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes, options.payoutAccount);
     extra = result.report;
     if (!result.allPassed) exitCode = 1;
   } else if (options.frames > 0) {

@@ -49,6 +49,7 @@ class BackendConfig {
   };
   struct Withdrawals {
     int settleDelaySeconds = 60;              // a withdrawal stays under review this long
+    double settleEverySeconds = 5.0;          // how often each instance settles what is due; 0: only on requests
     std::vector<std::string> failedAccounts;  // payout accounts that the payout refuses (refunded)
   };
   struct Strategy {

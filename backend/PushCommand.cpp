@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "backend/BackendAdmin.h"
 #include "backend/BackendStore.h"
 #include "backend/PushStore.h"
 #include "rewardsdk/wire/PushMessageRules.h"
@@ -46,31 +47,38 @@ int PushCommand::Run(const PushCommandOptions& options, std::ostream& out, std::
   }
   // A mistyped path would otherwise make a new, empty database that no backend reads.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(options.database, ec)) {
+  if (!BackendStore::IsPostgres(options.database) && !std::filesystem::is_regular_file(options.database, ec)) {
     err << "mosaic-backend push: no database at " << options.database << "\n";
     return 2;
   }
   const BackendLog log;
-  auto store = BackendStore::Open(options.database, log);
+  auto store = BackendStore::Open(options.database, 1, log);
   if (!store) {
     err << "mosaic-backend push: " << options.database << " cannot be opened as the backend's database\n";
     return 1;
   }
-  PushStore push(*store, log);
-  if (!push.EnsureSchema()) {
-    err << "mosaic-backend push: the push tables cannot be made in " << options.database << "\n";
-    return 1;
-  }
-  if (!options.uid.empty() && !push.KnowsUid(options.uid)) {
-    err << "mosaic-backend push: no user " << options.uid.substr(0, 80) << " in " << options.database << "\n";
+  StoreSession db = store->Session();
+  if (!options.uid.empty() && !db.FindUser(options.uid)) {
+    err << "mosaic-backend push: no user " << options.uid.substr(0, 80) << " in " << store->description() << "\n";
     return 2;
   }
-  const auto id = push.Insert({options.topic, options.uid}, message, NowMs());
-  if (!id) {
-    err << "mosaic-backend push: the message cannot be written to " << options.database << "\n";
+  // The message and its line in the operators' audit trail are written together.
+  const BackendAdmin::Operator who = BackendAdmin::CurrentOperator();
+  const std::string target = options.topic.empty() ? "user " + options.uid : "topic " + options.topic;
+  const std::int64_t now = NowMs();
+  std::optional<std::int64_t> id;
+  bool written = false;
+  if (db.Begin()) {
+    id = PushStore(db).Insert({options.topic, options.uid}, message, now);
+    const std::string details = "message " + std::to_string(id.value_or(0)) + " to " + target + ": \"" +
+                                message.title.substr(0, 80) + "\"";
+    written = id && db.Audit({0, now, who.name, who.host, "push", details}) && db.Commit();
+    if (!written) db.Rollback();
+  }
+  if (!written) {
+    err << "mosaic-backend push: the message cannot be written to " << store->description() << "\n";
     return 1;
   }
-  out << "message " << *id << " queued for " << (options.topic.empty() ? "user " + options.uid : "topic " + options.topic)
-      << "\n";
+  out << "message " << *id << " queued for " << target << "\n";
   return 0;
 }

@@ -5,13 +5,11 @@
 // sees nothing of another user's messages.
 #include <httplib.h>
 
-#include <mutex>
-
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
+#include "backend/BackendMetrics.h"
 #include "backend/BackendStore.h"
-#include "backend/PushStore.h"
 #include "backend/ServiceEnvelope.h"
 
 class PushService {
@@ -21,9 +19,9 @@ class PushService {
   static constexpr int kMaxPerAsk = 50;
   static constexpr std::int64_t kKeepMs = 28LL * 86'400'000;  // messages older than four weeks are not handed out
 
-  PushService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log);
-  // False when the push tables cannot be made.
-  bool Register(httplib::Server& server, std::mutex& mutex);
+  PushService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log,
+              BackendMetrics& metrics);
+  void Register(httplib::Server& server);
 
  private:
   void Messages(const httplib::Request& req, httplib::Response& res);
@@ -31,6 +29,6 @@ class PushService {
   BackendStore& m_store;
   BackendClock m_clock;
   const BackendLog& m_log;
+  BackendMetrics& m_metrics;
   ServiceEnvelope m_envelope;
-  PushStore m_push;
 };

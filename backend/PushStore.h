@@ -1,14 +1,13 @@
 #pragma once
 // The push messages of the backend's database: what an operator sent (to a topic or to one user) and which
-// user has been handed which message, so every device gets each message once. Shares the store's
-// connection; not thread-safe, like the store.
+// user has been handed which message, so every device gets each message once. Its queries run on a session
+// of the store, in the SQL both of the store's databases speak.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "backend/BackendLog.h"
-#include "backend/BackendStore.h"
+#include "backend/StoreSession.h"
 #include "rewardsdk/wire/records/PushMessageData.h"
 
 class PushStore {
@@ -18,14 +17,10 @@ class PushStore {
     std::string uid;    // or one user
   };
 
-  PushStore(BackendStore& store, const BackendLog& log) : m_store(store), m_log(log) {}
+  explicit PushStore(StoreSession& db) : m_db(db) {}
 
-  // Creates the tables when they are missing; false (after one log line) when the database refuses.
-  bool EnsureSchema();
-  // The new message's id; `message.from` is set from the target.
+  // The new message's id.
   std::optional<std::int64_t> Insert(const Target& target, const PushMessageData& message, std::int64_t nowMs);
-  // Whether a user of that uid exists.
-  bool KnowsUid(const std::string& uid);
   // The push token the user uploaded last, if any.
   std::optional<std::string> PushToken(std::int64_t userId);
   // The user's messages and those of `topics` sent at `sinceMs` or later and not handed to the user before,
@@ -35,6 +30,5 @@ class PushStore {
                                                       int limit);
 
  private:
-  BackendStore& m_store;
-  const BackendLog& m_log;
+  StoreSession& m_db;
 };

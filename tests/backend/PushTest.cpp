@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <memory>
 
 #include "backend/RewardBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "rewardsdk/wire/PushMessageRules.h"
+#include "tests/backend/TestDatabase.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 #include "tests/rewardsdk/services/RunProgram.h"
 
-// The operator's push command and the devices' push inbox of the reference backend, over real HTTP.
+// The operator's push command and the devices' push inbox of the reference backend, over real HTTP, on each
+// store.
 namespace {
 
+using backendtest::StoreKind;
+using backendtest::TestDatabase;
 using sdktest::SdkHarness;
 
 BackendConfig PushBackendConfig() {
@@ -24,21 +28,14 @@ BackendConfig PushBackendConfig() {
   return config;
 }
 
-std::filesystem::path TestDatabase() {
-  return std::filesystem::temp_directory_path() /
-         ("mosaic-push-" + std::to_string(::getpid()) + "-" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-}
-
-class PushInboxTest : public ::testing::Test {
+class PushInboxTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(backend.Start());
-    ZTConfig::Use(sdktest::TestConfig(backend.BaseUrl()));
+    ASSERT_FALSE(database.uri().empty()) << database.error();
+    backend = std::make_unique<RewardBackend>(PushBackendConfig(), database.uri());
+    ASSERT_TRUE(backend->Start());
+    ZTConfig::Use(sdktest::TestConfig(backend->BaseUrl()));
     sdk.CreateClients();
-  }
-  void TearDown() override {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(database.string() + suffix);
   }
 
   // Logs a visitor in under `visitor`; the visitor's uid.
@@ -78,7 +75,7 @@ class PushInboxTest : public ::testing::Test {
     return asked;
   }
   sdktest::ProgramRun Push(std::vector<std::string> args) {
-    args.insert(args.begin(), {MOSAIC_BACKEND_PROGRAM, "push", "--db", database.string()});
+    args.insert(args.begin(), {MOSAIC_BACKEND_PROGRAM, "push", "--db", database.uri()});
     return sdktest::RunProgram(args);
   }
   static std::vector<std::string> Titles(const Asked& asked) {
@@ -87,12 +84,12 @@ class PushInboxTest : public ::testing::Test {
     return titles;
   }
 
-  std::filesystem::path database = TestDatabase();
-  RewardBackend backend{PushBackendConfig(), database};
+  TestDatabase database{GetParam()};
+  std::unique_ptr<RewardBackend> backend;
   SdkHarness sdk;
 };
 
-TEST_F(PushInboxTest, EachDeviceGetsItsUsersAndItsTopicsMessagesOnceAndNoOneElses) {
+TEST_P(PushInboxTest, EachDeviceGetsItsUsersAndItsTopicsMessagesOnceAndNoOneElses) {
   const std::string alice = Visitor("alice-device", "alice-push-token");
   const std::string bob = Visitor("bob-device", "bob-push-token");
   ASSERT_EQ(Push({"--uid", alice, "--title", "For Alice", "--body", "a", "--data", "x=1", "--data", "y=2"}).exitCode, 0);
@@ -120,7 +117,7 @@ TEST_F(PushInboxTest, EachDeviceGetsItsUsersAndItsTopicsMessagesOnceAndNoOneElse
   EXPECT_EQ(alices.messages[0].from, "mosaic-backend");
 }
 
-TEST_F(PushInboxTest, AnAskWithoutTheUsersTokenOrWithBadTopicsIsRefused) {
+TEST_P(PushInboxTest, AnAskWithoutTheUsersTokenOrWithBadTopicsIsRefused) {
   Visitor("carol-device", "carol-push-token");
   ASSERT_EQ(Push({"--topic", "TestTopic", "--title", "t", "--body", "b"}).exitCode, 0);
   struct Case {
@@ -138,7 +135,7 @@ TEST_F(PushInboxTest, AnAskWithoutTheUsersTokenOrWithBadTopicsIsRefused) {
   EXPECT_FALSE(Inbox("carol-push-token", {"TestTopic"}).ok) << "not logged in";
 }
 
-TEST_F(PushInboxTest, ThePushCommandRefusesBadMessagesAndWritesNothingForThem) {
+TEST_P(PushInboxTest, ThePushCommandRefusesBadMessagesAndWritesNothingForThem) {
   const std::string uid = Visitor("dave-device", "dave-push-token");
   const std::string longTitle(PushMessageRules::kMaxTitle + 1, 't');
   struct Case {
@@ -166,13 +163,18 @@ TEST_F(PushInboxTest, ThePushCommandRefusesBadMessagesAndWritesNothingForThem) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << ": " << run.output;
   }
-  const auto missing = sdktest::RunProgram({MOSAIC_BACKEND_PROGRAM, "push", "--db", database.string() + ".typo",
-                                            "--topic", "TestTopic", "--title", "t"});
-  EXPECT_EQ(missing.exitCode, 2) << missing.output;
-  EXPECT_FALSE(std::filesystem::exists(database.string() + ".typo")) << "no new database for a mistyped path";
+  if (GetParam() == StoreKind::Sqlite) {
+    const std::string typo = database.uri() + ".typo";
+    const auto missing =
+        sdktest::RunProgram({MOSAIC_BACKEND_PROGRAM, "push", "--db", typo, "--topic", "TestTopic", "--title", "t"});
+    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+    EXPECT_FALSE(std::filesystem::exists(typo)) << "no new database for a mistyped path";
+  }
   const Asked asked = Inbox("dave-push-token", {"TestTopic"});
   ASSERT_TRUE(asked.ok);
   EXPECT_TRUE(asked.messages.empty()) << "nothing refused was written";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PushInboxTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
 
 }  // namespace
