@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/DesktopNativeUtils.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/prefs/Prefs.h"
 #include "rewardsdk/services/AttributionReceiver.h"
 #include "rewardsdk/services/DUZURBridge.h"
@@ -273,6 +274,34 @@ TEST_F(StartupTest, TheRewardUserDecisionFollowsTheServiceAndFallsBackOnTheStore
     EXPECT_EQ(answers, std::vector<bool>{c.answer}) << c.name;
     EXPECT_EQ(engine::Prefs::GetInt(Net::ARCHIVE_IS_REWARD, -1), c.storedAfter) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, AMailGoesThroughTheBridgeWithTheProductAndVersionInItsSubject) {
+  NewApp();
+  {
+    LogLines log;
+    DUZURBridge::SendEmail("support@example.com", "Withdraw_error", "User ID:42");
+    EXPECT_EQ(log.Count("no desktop to open mailto:support@example.com on (headless)"), 1)
+        << "headless the mail is only logged, without its subject and body";
+    EXPECT_EQ(log.Count("User ID"), 0);
+  }
+  EXPECT_EQ(engine::UrlOpener::MailTo("support@example.com", "Mosaic_V1_Withdraw error", "User ID:42\n"),
+            "mailto:support@example.com?subject=Mosaic_V1_Withdraw%20error&body=User%20ID%3A42%0A");
+
+  auto utils = std::make_shared<sdktest::RecordingNativeClass>();
+  sdktest::BindRecording binding(utils);
+  DeviceUtil::SetPlatform(RuntimePlatform::Android);
+  DUZURBridge::Init();
+  DUZURBridge::SendEmail("support@example.com", "Withdraw_error", "User ID:42");
+  const auto calls = utils->CallsOf("sendEmail");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(sdktest::TextsOf(calls[0].args),
+            (std::vector<std::string>{"support@example.com", "Mosaic_V" + DeviceUtil::VersionName() + "_Withdraw_error",
+                                      "User ID:42"}));
 }
 
 }  // namespace
