@@ -15,6 +15,7 @@
 #include "rewardsdk/services/FCMManager.h"
 #include "rewardsdk/services/VornPushInbox.h"
 #include "rewardsdk/services/ZTEventConst.h"
+#include "rewardsdk/ui/ZTArchiveManager.h"
 
 namespace {
 
@@ -189,18 +190,18 @@ void Net::IsMotivateByChannel(std::function<void(bool)> callback) {
       if (items && !items->empty()) {
         const auto& variables = items->front().variables;
         const bool reward = !variables.empty() && variables.front().var_value == "1";
-        engine::Prefs::SetInt(ARCHIVE_IS_REWARD, reward ? 1 : 0);
+        ZTArchiveManager::SetIsReward(reward ? 1 : 0);
         engine::log::Info("{}", reward ? "激励用户" : "非激励用户");
         if (callback) callback(reward);
         return;
       }
-      if (engine::Prefs::GetInt(ARCHIVE_IS_REWARD, -1) == 1) {
+      if (ZTArchiveManager::IsReward() == 1) {
         engine::log::Info("激励用户");
         if (callback) callback(true);
         return;
       }
       engine::log::Info("非激励用户");
-      engine::Prefs::SetInt(ARCHIVE_IS_REWARD, -1);
+      ZTArchiveManager::SetIsReward(-1);
       if (callback) callback(false);
     });
   };

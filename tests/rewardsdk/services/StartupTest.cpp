@@ -7,6 +7,7 @@
 #include "rewardsdk/services/DUZURBridge.h"
 #include "rewardsdk/services/EventDispatcher.h"
 #include "rewardsdk/services/ZTEventConst.h"
+#include "rewardsdk/ui/ZTArchiveManager.h"
 #include "tests/rewardsdk/services/RecordingNativeClass.h"
 #include "tests/rewardsdk/services/SdkFixture.h"
 
@@ -64,7 +65,7 @@ TEST_F(StartupTest, AFreshLoginFillsTheSharedDataAndTheTrackerWaitsForTheChannel
   EXPECT_EQ(Net::deviceInfo.channel, "Organic");
   EXPECT_EQ(log.Count("EventTracker Init"), 1) << "started once the channel is known";
   EXPECT_TRUE(RunUntil([&] { return log.Count("激励用户") == 1; })) << "the reward-user check waited for the channel";
-  EXPECT_EQ(engine::Prefs::GetInt(Net::ARCHIVE_IS_REWARD, -1), 1);
+  EXPECT_EQ(ZTArchiveManager::IsReward(), 1);
 }
 
 TEST_F(StartupTest, TheBalancesAreTheBackendsAfterARestart) {
@@ -264,7 +265,7 @@ TEST_F(StartupTest, TheRewardUserDecisionFollowsTheServiceAndFallsBackOnTheStore
     UseOwnBackend(c.strategies);
     NewApp();
     engine::Prefs::SetString(Net::CHANNEL_KEY, "Organic");
-    engine::Prefs::SetInt(Net::ARCHIVE_IS_REWARD, c.storedBefore);
+    ZTArchiveManager::SetIsReward(c.storedBefore);
     bool done = false;
     Net::Init([&](bool, const std::optional<UserInfo>&) { done = true; });
     ASSERT_TRUE(RunUntil([&] { return done; })) << c.name;
@@ -272,7 +273,7 @@ TEST_F(StartupTest, TheRewardUserDecisionFollowsTheServiceAndFallsBackOnTheStore
     Net::IsMotivateByChannel([&](bool reward) { answers.push_back(reward); });
     ASSERT_TRUE(RunUntil([&] { return !answers.empty(); })) << c.name;
     EXPECT_EQ(answers, std::vector<bool>{c.answer}) << c.name;
-    EXPECT_EQ(engine::Prefs::GetInt(Net::ARCHIVE_IS_REWARD, -1), c.storedAfter) << c.name;
+    EXPECT_EQ(ZTArchiveManager::IsReward(), c.storedAfter) << c.name;
   }
 }
 
