@@ -1,6 +1,7 @@
 // mosaic: the game. In a window when a display exists, or headless for a number of frames, played by the
 // autoplay bot or by a script of steps.
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSubsystem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
+#include "rewardsdk/ui/ZTCanvas.h"
 #include "game/DataManager.h"
 
 namespace {
@@ -192,6 +194,12 @@ int main(int argc, char** argv) {
   if (window) {
     app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*window));
     window->sdlEvents().Subscribe([](const SDL_Event& event) { engine::EventSystem::HandleSdlEvent(event); });
+    // Escape is the desktop's back key: it closes the reward SDK's top view when that view allows it.
+    window->sdlEvents().Subscribe([](const SDL_Event& event) {
+      if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+          (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+        ZTCanvas::OnEscapeClicked();
+    });
   }
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
   app.AddSubsystem(std::make_unique<engine::UiSubsystem>());

@@ -220,7 +220,6 @@ void Window::EndFrame() {
   m_renderer->Render(renderWidth(), renderHeight());
   const auto started = std::chrono::steady_clock::now();
   m_renderer->Present(m_drawableWidth, m_drawableHeight);
-  if (!m_overWindow.Empty()) m_overWindow.Invoke(m_drawableWidth, m_drawableHeight);
   SDL_GL_SwapWindow(m_window);
   m_stats = m_renderer->stats();
   m_stats.presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

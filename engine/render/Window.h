@@ -68,10 +68,6 @@ class Window : public Subsystem, public Screen::Backend {
   void SetRenderResolution(Resolution resolution, bool fullscreen) override;
   int renderWidth() const { return m_renderResolution ? m_renderResolution->width : m_drawableWidth; }
   int renderHeight() const { return m_renderResolution ? m_renderResolution->height : m_drawableHeight; }
-  // Runs each drawn frame after the scene and the overlay list have been copied to the window and before the
-  // swap, with the window's context current and its framebuffer bound (drawable width, height): a debug
-  // console drawn here shows on screen but not in screenshots, which read the renderer's own frame.
-  Event<int, int>& drawOverWindow() { return m_overWindow; }
 
  private:
   Window() = default;
@@ -85,7 +81,6 @@ class Window : public Subsystem, public Screen::Backend {
   Event<const SDL_Event&> m_sdlEvents;
   EventFilter m_eventFilter;
   std::optional<Resolution> m_renderResolution;
-  Event<int, int> m_overWindow;
   int m_drawableWidth = 0;
   int m_drawableHeight = 0;
   int m_windowWidth = 0;
