@@ -3,10 +3,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <thread>
 
 #include "backend/BackendAdmin.h"
 #include "backend/BackendStore.h"
+#include "backend/PushCommand.h"
 #include "backend/RewardBackend.h"
 #include "engine/log/Log.h"
 
@@ -105,12 +107,23 @@ int main(int argc, char** argv) {
   credit->add_option("uid", uid)->required();
   credit->add_option("amount", amount)->required();
   admin->add_subcommand("audit", "the audit trail, newest first")->add_option("--limit", limit, "at most this many");
+
+  PushCommandOptions push;
+  CLI::App* pushCommand = cli.add_subcommand("push", "send a push message to a topic or a user (audited)");
+  pushCommand->add_option("--db", push.database, "the backend's database, as for serving")->required();
+  auto* topic = pushCommand->add_option("--topic", push.topic, "topic the message goes to");
+  pushCommand->add_option("--uid", push.uid, "user the message goes to")->excludes(topic);
+  pushCommand->add_option("--title", push.title, "notification title");
+  pushCommand->add_option("--body", push.body, "notification body");
+  pushCommand->add_option("--data", push.data, "a data pair key=value (repeatable)")->take_all();
+  pushCommand->add_option("--link", push.link, "an http or https link the message carries");
   try {
     cli.parse(argc, argv);
-    if (!admin->parsed() && configOption->count() == 0) throw CLI::RequiredError("--config");
+    if (!admin->parsed() && !pushCommand->parsed() && configOption->count() == 0) throw CLI::RequiredError("--config");
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
   }
+  if (pushCommand->parsed()) return PushCommand::Run(push, std::cout, std::cerr);
   if (admin->parsed())
     return RunAdmin(adminDatabase, json, admin->get_subcommands().front()->get_name(), uid, id, status, amount, limit);
 
