@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <map>
 #include <cstdio>
 #include <thread>
 
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   cli.add_option("--admin-host", adminHost, "address of the --admin-port")->capture_default_str();
   auto* configOption = cli.add_option("--config", configFile, "JSON config with the shared keys")->check(CLI::ExistingFile);
+  std::string logLevel = "info";
+  cli.add_option("--log-level", logLevel, "debug, info (logins, payments, withdrawals), warn (refusals), error or off")
+      ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
+      ->capture_default_str();
 
   CLI::App* admin = cli.add_subcommand("admin", "operator's commands on the database (every change is audited)");
   std::string adminDatabase = "mosaic-backend.db";
@@ -111,6 +116,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
   }
+  using engine::log::Level;
+  const std::map<std::string, Level> levels{
+      {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
+  engine::log::SetLevel(levels.at(logLevel));
   if (admin->parsed())
     return RunAdmin(adminDatabase, json, admin->get_subcommands().front()->get_name(), uid, id, status, amount, limit);
 
