@@ -203,6 +203,12 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
       step.args = {target};
     } else if (step.verb == "report") {
       if (!words(0)) return fail("expected nothing after report");
+    } else if (step.verb == "key") {
+      if (!words(1)) return fail("expected one key name");
+    } else if (step.verb == "keys") {
+      std::string typed = RestValue(rest);
+      if (typed.empty()) return fail("expected a text");
+      step.args = {typed};
     } else {
       return fail("unknown step \"" + step.verb + "\"");
     }
@@ -372,6 +378,15 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     if (!m_hooks.screenshot || !m_hooks.screenshot(a[0])) return "the screenshot " + a[0] + " could not be taken";
   } else if (step.verb == "report") {
     if (m_hooks.report) m_hooks.report();
+  } else if (step.verb == "key") {
+    // A frame between press and release, as a finger on a key takes.
+    if (!m_hooks.key || !m_hooks.key(a[0], true)) return "the key " + Quoted(a[0]) + " cannot be pressed (no window, or an unknown name)";
+    m_app.Frame();
+    m_hooks.key(a[0], false);
+    m_app.Frame();
+  } else if (step.verb == "keys") {
+    if (!m_hooks.text || !m_hooks.text(a[0])) return "the text cannot be typed without a window";
+    m_app.Frame();
   }
   return "";
 }

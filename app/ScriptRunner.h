@@ -5,6 +5,7 @@
 //   drag PATH world X Z SECONDS | type PATH TEXT
 //   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE
 //   wait-for PATH active true|false [SECONDS] | play-level [SECONDS]
+//   key NAME | keys TEXT
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
 // screen pixels with (0, 0) at the bottom left; a drag from a PATH starts where that object is on screen
@@ -15,6 +16,8 @@
 // the reward backend): at most SECONDS of real time (default 10), then it fails. `play-level` lets the
 // autoplay bot play the level on the board through the same drags, until it is passed: at most SECONDS of
 // game time (default 300).
+// `key` presses and releases a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a
+// text, both through the window's event queue (they need a window).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -49,6 +52,10 @@ class ScriptRunner {
     // Draws one frame (the next) and saves it; false when there is no window or the file fails.
     std::function<bool(const std::filesystem::path&)> screenshot;
     std::function<void()> report;
+    // Puts a key press or release by name, or typed text, into the window's events; false without a
+    // window or for an unknown key.
+    std::function<bool(const std::string&, bool)> key;
+    std::function<bool(const std::string&)> text;
   };
   ScriptRunner(engine::App& app, Hooks hooks) : m_app(app), m_hooks(std::move(hooks)) {}
 

@@ -1,6 +1,7 @@
 // mosaic: the game. In a window when a display exists, or headless for a number of frames, played by the
 // autoplay bot or by a script of steps.
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,12 +25,14 @@
 #include "engine/log/Log.h"
 #include "engine/platform/InstallAttribution.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DebugConsoleOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSubsystem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
+#include "rewardsdk/ui/ZTCanvas.h"
 #include "game/DataManager.h"
 
 namespace {
@@ -56,6 +59,7 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
+  bool debug = false;
   int level = 0;  // 0: the stored level
   std::string windowSize;
   std::string channel;
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
       ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_flag("--debug", options.debug, "Show the debug panel's button on the HUD and start the debug console (` opens it)");
   cli.add_flag("--sdk-demo", options.sdkDemo, "Show the reward SDK's demonstration screen instead of the game")
       ->excludes(autoplay)
       ->excludes("--report");
@@ -163,13 +168,14 @@ int main(int argc, char** argv) {
   config.headless = !windowed;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
+  // The window outlives the app: the app's subsystems and objects hold on to it until they go.
+  std::unique_ptr<engine::Window> window;
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
   app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
   if (options.level > 0) DataManager::SetLevel(options.level);
   engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
-  std::unique_ptr<engine::Window> window;
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
@@ -188,6 +194,12 @@ int main(int argc, char** argv) {
   if (window) {
     app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*window));
     window->sdlEvents().Subscribe([](const SDL_Event& event) { engine::EventSystem::HandleSdlEvent(event); });
+    // Escape is the desktop's back key: it closes the reward SDK's top view when that view allows it.
+    window->sdlEvents().Subscribe([](const SDL_Event& event) {
+      if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+          (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+        ZTCanvas::OnEscapeClicked();
+    });
   }
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
   app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
@@ -196,6 +208,11 @@ int main(int argc, char** argv) {
   app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
+  std::unique_ptr<engine::DebugConsoleOverlay> console;
+  if (window) {
+    console = engine::DebugConsoleOverlay::Create(*window);
+    if (console) app.AddSubsystem(std::move(console));
+  }
   // A headless script draws only the frames it takes screenshots of.
   if (window) {
     const bool everyFrame = windowed || !options.screenshot.empty();
@@ -209,7 +226,7 @@ int main(int argc, char** argv) {
       mosaic::BuildSdkDemoScene(scene);
       return;
     }
-    mosaic::BuildGameScene(scene);
+    mosaic::BuildGameScene(scene, {.debug = options.debug});
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
 
@@ -246,6 +263,12 @@ int main(int argc, char** argv) {
       return window->renderer().Screenshot(file);
     };
     hooks.report = printReport;
+    hooks.key = [&](const std::string& name, bool pressed) { return window && window->PushKey(name, pressed); };
+    hooks.text = [&](const std::string& text) {
+      if (!window) return false;
+      window->PushText(text);
+      return true;
+    };
     exitCode = mosaic::ScriptRunner(app, hooks).Run(*script);
   } else if (options.autoplay) {
     mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes, options.payoutAccount);

@@ -8,6 +8,7 @@
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendStore.h"
 #include "backend/GameService.h"
+#include "backend/PushService.h"
 #include "backend/StrategyService.h"
 #include "rewardsdk/wire/DESUtil.h"
 
@@ -66,6 +67,8 @@ bool RewardBackend::Prepare(const std::string& host, int port) {
   m_account->Register(*m_server);
   m_game->Register(*m_server);
   m_strategy->Register(*m_server);
+  m_push = std::make_unique<PushService>(m_config, *m_store, m_clock, m_log, m_metrics);
+  m_push->Register(*m_server);
   m_server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     m_log.Debug("{} {} -> {}", req.method, req.path, res.status);
   });

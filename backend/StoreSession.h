@@ -160,6 +160,8 @@ class StoreSession {
   std::vector<AuditEntry> AuditLog(int limit);
 
  private:
+  // The push messages' queries (backend/PushStore) run on the session's connection too.
+  friend class PushStore;
   std::optional<SqlResult> Run(const std::string& sql, const std::vector<SqlValue>& values = {});
 
   BackendStore* m_store;

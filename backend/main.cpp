@@ -2,12 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
-#include <map>
 #include <cstdio>
+#include <iostream>
+#include <map>
 #include <thread>
 
 #include "backend/BackendAdmin.h"
 #include "backend/BackendStore.h"
+#include "backend/PushCommand.h"
 #include "backend/RewardBackend.h"
 #include "engine/log/Log.h"
 
@@ -110,9 +112,24 @@ int main(int argc, char** argv) {
   credit->add_option("uid", uid)->required();
   credit->add_option("amount", amount)->required();
   admin->add_subcommand("audit", "the audit trail, newest first")->add_option("--limit", limit, "at most this many");
+
+  // The push sender, as `admin push` beside the other operator's commands and as `push` of its own.
+  PushCommandOptions push;
+  auto pushOptions = [&push](CLI::App& command) {
+    auto* topic = command.add_option("--topic", push.topic, "topic the message goes to");
+    command.add_option("--uid", push.uid, "user the message goes to")->excludes(topic);
+    command.add_option("--title", push.title, "notification title");
+    command.add_option("--body", push.body, "notification body");
+    command.add_option("--data", push.data, "a data pair key=value (repeatable)")->take_all();
+    command.add_option("--link", push.link, "an http or https link the message carries");
+  };
+  pushOptions(*admin->add_subcommand("push", "send a push message to a topic or a user"));
+  CLI::App* pushCommand = cli.add_subcommand("push", "send a push message to a topic or a user (audited)");
+  pushCommand->add_option("--db", push.database, "the backend's database, as for serving")->required();
+  pushOptions(*pushCommand);
   try {
     cli.parse(argc, argv);
-    if (!admin->parsed() && configOption->count() == 0) throw CLI::RequiredError("--config");
+    if (!admin->parsed() && !pushCommand->parsed() && configOption->count() == 0) throw CLI::RequiredError("--config");
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
   }
@@ -120,6 +137,11 @@ int main(int argc, char** argv) {
   const std::map<std::string, Level> levels{
       {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
   engine::log::SetLevel(levels.at(logLevel));
+  if (pushCommand->parsed()) return PushCommand::Run(push, std::cout, std::cerr);
+  if (admin->parsed() && admin->got_subcommand("push")) {
+    push.database = adminDatabase;
+    return PushCommand::Run(push, std::cout, std::cerr);
+  }
   if (admin->parsed())
     return RunAdmin(adminDatabase, json, admin->get_subcommands().front()->get_name(), uid, id, status, amount, limit);
 

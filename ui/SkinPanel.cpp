@@ -8,7 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "game/CoinManager.h"
 #include "rewardsdk/services/Ad.h"
-#include "rewardsdk/services/AdsManager.h"
+#include "monetisation/AdsManager.h"
 #include "ui/AudioClips.h"
 #include "ui/AudioManager.h"
 #include "ui/PanelManager.h"

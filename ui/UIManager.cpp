@@ -13,9 +13,11 @@
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
+#include "monetisation/ZentilSauce.h"
 #include "rewardsdk/services/Ad.h"
 #include "ui/AudioClips.h"
 #include "ui/AudioManager.h"
+#include "ui/DebugManager.h"
 #include "ui/PanelManager.h"
 #include "ui/SkinPanel.h"
 #include "ui/TweenAnimation.h"
@@ -127,6 +129,8 @@ void UIManager::OnBtnSkin() {
   if (SkinPanel* panel = PanelManager::Instance()->CreatePanel<SkinPanel>("Skin/SkinPanel", 1)) panel->Show();
 }
 
+void UIManager::OnButGM() { DebugManager::Instance()->ShowDebugPanel(true); }
+
 void UIManager::OnBtnNextLevel() {
   if (m_isNextLevelAnimationPlaying) return;
   m_isNextLevelAnimationPlaying = true;
@@ -175,6 +179,7 @@ engine::Coroutine UIManager::FlyCoinIEnumerator() {
   const std::int64_t reached = GameManager::currentLevel;
   const std::int64_t begin = game->strageData.begin;
   if (reached >= begin - 1 && reached <= begin + 1) RequestInterstitial("ins_passlevel");
+  if (ZentilSauce::IsNeedRateUsApp(GameManager::currentLevel)) ZentilSauce::RateUsApp();
   m_isNextLevelAnimationPlaying = false;
 }
 

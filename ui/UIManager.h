@@ -58,6 +58,7 @@ class UIManager : public MonoSingleton<UIManager> {
   void OnBtnAudio();
   void OnBtnTaptic();
   void OnBtnSkin();
+  void OnButGM();
   void OnBtnNextLevel();
   void OnBtnRestart();
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/log/RichText.h"
 
@@ -28,6 +29,13 @@ struct State {
   std::shared_ptr<spdlog::logger> file;
   Listener listener = nullptr;
   void* listenerUser = nullptr;
+  struct Extra {
+    int id;
+    Listener listener;
+    void* user;
+  };
+  std::vector<Extra> extras;
+  int lastExtraId = 0;
   bool consoleColours = ConsoleTakesColours();
   State() {
     console->set_pattern("%H:%M:%S.%e %^%L%$ %v");
@@ -88,6 +96,9 @@ void Write(Level level, std::string_view message) {
     if (s.file) s.file->log(ToSpd(level), "{}", plain);
   }
   if (s.listener) s.listener(level, message, s.listenerUser);
+  if (s.extras.empty()) return;
+  const std::vector<State::Extra> extras = s.extras;  // a listener may remove itself
+  for (const State::Extra& extra : extras) extra.listener(level, message, extra.user);
 }
 
 std::string Excerpt(std::string_view text, std::size_t maxBytes) {
@@ -100,6 +111,16 @@ std::string Excerpt(std::string_view text, std::size_t maxBytes) {
 void SetListener(Listener listener, void* user) {
   state().listener = listener;
   state().listenerUser = user;
+}
+
+int AddListener(Listener listener, void* user) {
+  State& s = state();
+  s.extras.push_back({++s.lastExtraId, listener, user});
+  return s.lastExtraId;
+}
+
+void RemoveListener(int id) {
+  std::erase_if(state().extras, [id](const State::Extra& extra) { return extra.id == id; });
 }
 
 }  // namespace engine::log

@@ -95,6 +95,9 @@ def main():
     lines = [
         "# Plays level 1 by dragging, passes it and goes on to level 2. Written by tools/e2e/make_play_script.py.",
         "# Screenshots land in the working folder: main.png, playing.png, level_passed.png.",
+        "# The reward SDK is set up once the embedded backend has answered (its floating button shows); wait for",
+        "# it, so that every screenshot is taken in the same state whatever the network's timing.",
+        "wait-for ZTCanvas/ZTBoxView/SafeArea/SmallRedBtn active true",
         "expect Canvas/MainUI active true",
         "expect Canvas/PlayingUI active false",
         "expect Canvas/LevelBar/Progress/FromLevel/FromLevelText text 1",

@@ -152,8 +152,8 @@ GameObject* BuildToast(Scene& scene, engine::Transform* parent) {
   RectTransform& toast = ui::Rect(scene, "Toast", &area, kCentre, {0, -330}, {0, 96});
   toast.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
   toast.SetSizeDelta({-60.0f, 96.0f});
-  // A message never takes a press: what is under it stays usable.
-  ui::AddImage(toast.gameObject(), "Textures/UI/Pill", {0.10f, 0.12f, 0.18f, 0.90f}, kPillBorder)->SetRaycastTarget(false);
+  // While it shows, a press on the message stays with it; between messages it takes none.
+  ui::AddImage(toast.gameObject(), "Textures/UI/Pill", {0.10f, 0.12f, 0.18f, 0.90f}, kPillBorder);
   auto* group = toast.gameObject().AddComponent<engine::CanvasGroup>();
   group->SetAlpha(0.0f);
   group->SetBlocksRaycasts(false);
@@ -172,15 +172,15 @@ GameObject* BuildToast(Scene& scene, engine::Transform* parent) {
 
 void BuildSmallRed(Scene& scene, GameObject* area, ZTBoxView& view) {
   GameObject* button = Pressable(scene, "SmallRedBtn", area, kBottomLeft, {0, 0}, {236, 92}, "Textures/UI/Pill",
-                                 kRed, kPillBorder);
+                                 kWhite, kPillBorder);
   RectTransform& rect = RectTransform::Of(*button);
   rect.SetPivot({0.0f, 0.0f});
-  rect.SetAnchoredPosition({24, 150});
+  rect.SetAnchoredPosition({24, 176});
   view.smallRedBtn = button;
 
   GameObject& balance = ui::Fill(scene, "SmallOpenPanel", button).gameObject();
   Picture(scene, "Icon", &balance, kLeft, {-6, 6}, {96, 96}, "SmallEnvelope", kLeft);
-  view.smallAccountText = Amount(scene, "SmallAccountText", &balance, kCentre, {34, 0}, {150, 70}, 38, kWhite);
+  view.smallAccountText = Amount(scene, "SmallAccountText", &balance, kCentre, {34, 0}, {150, 70}, 38, kRed);
   view.smallOpenPanel = &balance;
 
   GameObject& pending = ui::Fill(scene, "SmallWaitPanel", button).gameObject();
@@ -189,7 +189,7 @@ void BuildSmallRed(Scene& scene, GameObject* area, ZTBoxView& view) {
                                       "Textures/UI/Circle", ui::kGold);
   badge->SetRaycastTarget(false);
   Label(scene, "Mark", &badge->gameObject(), kCentre, {0, 1}, {40, 40}, "!", 30, kGoldInk);
-  Label(scene, "Text", &pending, kCentre, {34, 0}, {150, 70}, "OPEN", 38, kGoldText);
+  Label(scene, "Text", &pending, kCentre, {34, 0}, {150, 70}, "OPEN", 38, kRed);
   view.smallWaitPanel = &pending;
   pending.SetActive(false);
 }
@@ -228,13 +228,14 @@ void BuildOpenPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   GameObject& art = Picture(scene, "Envelope", &panel, kCentre, {0, 0}, {400, 520}, "EnvelopeOpen")->gameObject();
   Label(scene, "YouGot", &art, kCentre, {0, 150}, {300, 44}, "You got", 30, kGrey);
   view.awardText = Amount(scene, "AwardText", &art, kCentre, {0, 84}, {320, 96}, 84, kRed);
-  Label(scene, "BalanceLabel", &art, kCentre, {0, -100}, {320, 40}, "Balance", 26, {1, 0.86f, 0.82f, 1},
+  // Below the pocket's fold.
+  Label(scene, "BalanceLabel", &art, kCentre, {0, -146}, {320, 32}, "Balance", 24, {1, 0.86f, 0.82f, 1},
         engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
-  view.accountText = Amount(scene, "AccountText", &art, kCentre, {0, -148}, {320, 64}, 56, kWhite);
-  view.openTipsText = Label(scene, "OpenTipsText", &art, kCentre, {0, -208}, {370, 40}, "", 24, kGoldText,
+  view.accountText = Amount(scene, "AccountText", &art, kCentre, {0, -186}, {320, 52}, 48, kWhite);
+  view.openTipsText = Label(scene, "OpenTipsText", &art, kCentre, {0, -228}, {370, 32}, "", 22, kGoldText,
                             engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
   view.openTipsText->SetResizeTextForBestFit(true);
-  view.openTipsText->SetBestFitRange(16, 24);
+  view.openTipsText->SetBestFitRange(14, 22);
   view.withdrawBtn = GoldButton(scene, "WithdrawBtn", &panel, kCentre, {0, -330}, {330, 104}, "CASH OUT");
   view.openCloseBtn = CloseButton(scene, "OpenCloseBtn", &panel, {196, 236});
 }
@@ -391,12 +392,14 @@ GameObject* BuildHistoryItem(Scene& scene, engine::Transform* parent) {
   item->statuAudit = engine::Resources::LoadTexture(Sprite("StatusReview"));
   item->statuSettled = engine::Resources::LoadTexture(Sprite("StatusSettled"));
   item->statuFailed = engine::Resources::LoadTexture(Sprite("StatusFailed"));
-  RectTransform& title = ui::Rect(scene, "TitleText", &row, kTopLeft, {106, -16}, {300, 44}, {0, 1});
+  RectTransform& title = ui::Rect(scene, "TitleText", &row, kTopLeft, {106, -16}, {220, 44}, {0, 1});
   item->titleText = ui::AddText(title.gameObject(), "", 32, kInk, engine::FontStyle::Bold, engine::TextAnchor::MiddleLeft);
   RectTransform& date = ui::Rect(scene, "DateText", &row, kTopLeft, {106, -62}, {330, 36}, {0, 1});
   item->dateText = ui::AddText(date.gameObject(), "", 23, kGrey, engine::FontStyle::Normal, engine::TextAnchor::MiddleLeft);
-  item->amountText = Amount(scene, "AmountText", &row, kRight, {-24, 4}, {190, 60}, 40, kRed, engine::TextAnchor::MiddleRight);
-  item->amountText->rectTransform().SetPivot({1.0f, 0.5f});
+  // The amount shares the title's line, so the date below has the row's width.
+  item->amountText = Amount(scene, "AmountText", &row, kTopRight, {-24, -14}, {190, 48}, 40, kRed,
+                            engine::TextAnchor::MiddleRight);
+  item->amountText->rectTransform().SetPivot({1.0f, 1.0f});
   return &row;
 }
 

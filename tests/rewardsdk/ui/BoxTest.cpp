@@ -5,6 +5,9 @@
 #include "rewardsdk/services/Ad.h"
 #include "rewardsdk/ui/ZTArchiveManager.h"
 #include "rewardsdk/ui/ZTWithdrawView.h"
+#include "rewardsdk/ui/MoneyPanel.h"
+#include "engine/render/Camera.h"
+#include "game/PlayerController.h"
 
 namespace {
 
@@ -221,6 +224,62 @@ TEST_F(BoxFixture, AStoredPendingBoxShowsOnTheFloatingButtonAfterARefresh) {
   box().Refresh();
   EXPECT_TRUE(Active(box().smallWaitPanel));
   EXPECT_FALSE(Active(box().smallOpenPanel));
+}
+
+}  // namespace
+
+namespace {
+
+using boxtest::BoxFixture;
+using boxtest::Settings;
+
+class TouchTest : public BoxFixture {
+ protected:
+  // A press on the collector's spot, dragged up the board and let go: what starts play on a bare board.
+  void PressOnTheBoard() {
+    engine::Camera* camera = engine::Camera::main();
+    const engine::Vec2 at(camera->WorldToScreenPoint(game().player->transform().position()));
+    engine::Input::PointerDown(0, at);
+    app->Frame();
+    for (int i = 1; i <= 10; ++i) {
+      engine::Input::PointerMove(0, at + engine::Vec2(0.0f, 30.0f * static_cast<float>(i)));
+      app->Frame();
+    }
+    engine::Input::PointerUp(0, at + engine::Vec2(0.0f, 300.0f));
+    app->Frame();
+  }
+};
+
+TEST_F(TouchTest, PressesOnTheRewardScreensNeverReachTheBoard) {
+  StartGame(Settings(600, 600));
+  Click(box().smallRedBtn);
+  EXPECT_EQ(game().GetStatus(), GameStatus::Idle) << "the floating button takes its press";
+  Seconds(0.6f);
+  ASSERT_TRUE(Active(box().accountPanel));
+  PressOnTheBoard();
+  EXPECT_EQ(game().GetStatus(), GameStatus::Idle) << "the overlay takes presses beside the summary";
+
+  Click(box().accountWithdrawBtn);
+  Seconds(0.4f);
+  ASSERT_NE(ZTWithdrawView::Instance(), nullptr);
+  PressOnTheBoard();
+  EXPECT_EQ(game().GetStatus(), GameStatus::Idle) << "the wallet takes every press";
+  Click(ZTWithdrawView::Instance()->moneyPanel->backObj);
+  Seconds(0.4f);
+  Click(box().accountCloseBtn);
+  ASSERT_FALSE(Active(box().redPanel));
+
+  ZTToastView::Show("A message over the board");
+  engine::GameObject& toast = ZTToastView::Instance()->toast->gameObject();
+  const engine::Vec2 at = *engine::RectTransform::ScreenCenterOf(toast);
+  engine::Input::PointerDown(0, at);
+  app->Frame();
+  engine::Input::PointerUp(0, at);
+  app->Frame();
+  EXPECT_EQ(game().GetStatus(), GameStatus::Idle) << "a message showing takes its press";
+  Seconds(2.5f);
+  PressOnTheBoard();
+  EXPECT_EQ(game().GetStatus(), GameStatus::Playing) << "with nothing of the SDK's up, the board plays";
 }
 
 }  // namespace
