@@ -4,7 +4,7 @@
 //   wait SECONDS | frames N | click PATH | drag X0 Y0 X1 Y1 SECONDS | drag PATH X1 Y1 SECONDS
 //   drag PATH world X Z SECONDS | type PATH TEXT
 //   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE
-//   wait-for PATH active true|false [SECONDS] | play-level [SECONDS]
+//   wait-for PATH active true|false [SECONDS] | wait-real SECONDS | play-level [SECONDS]
 //   key NAME | keys TEXT
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
@@ -13,7 +13,10 @@
 // main camera sees the ground point (X, Z) at that object's height, wherever the level put the camera. In
 // VALUE and TEXT, \n is a line break; `expect-pref KEY absent` checks that nothing is stored under KEY.
 // `wait-for` runs frames until the object is (or is not) active, for what arrives in real time (answers of
-// the reward backend): at most SECONDS of real time (default 10), then it fails. `play-level` lets the
+// the reward backend): at most SECONDS of real time (default 10), then it fails; it runs as many frames as
+// that takes, so the game's later frames fall differently from run to run. `wait-real` runs the frames of
+// SECONDS of game time but none faster than real time: what arrives in real time has had that long, and the
+// frames stay the same in every run. `play-level` lets the
 // autoplay bot play the level on the board through the same drags, until it is passed: at most SECONDS of
 // game time (default 300).
 // `key` presses and releases a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a
@@ -72,6 +75,7 @@ class ScriptRunner {
   std::string Drag(engine::Vec2 from, engine::Vec2 to, float seconds);
   void Wait(float seconds);
   std::string WaitFor(const std::string& path, bool active, double realSeconds);
+  void WaitReal(float seconds);
   std::string PlayLevel(double seconds);
   void Frames(int count);
 

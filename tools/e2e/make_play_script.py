@@ -24,7 +24,7 @@ OUT = ROOT / "tests" / "app" / "level1.script"
 CUBE_SCALE = 0.18
 BOARD_CENTRE_Z = 0.0
 REACH = (1.6, 2.6)  # half extents of the ellipse the pushes start from: the rims and a little beyond
-ROUNDS = 10
+ROUNDS = 12
 SIDES = 8
 STOP_SHORT = 0.3  # the collector stops this far before the groove; the cube it pushes goes on across
 DRAG_SECONDS = 1.2
@@ -95,9 +95,12 @@ def main():
     lines = [
         "# Plays level 1 by dragging, passes it and goes on to level 2. Written by tools/e2e/make_play_script.py.",
         "# Screenshots land in the working folder: main.png, playing.png, level_passed.png.",
-        "# The reward SDK is set up once the embedded backend has answered (its floating button shows); wait for",
-        "# it, so that every screenshot is taken in the same state whatever the network's timing.",
-        "wait-for ZTCanvas/ZTBoxView/SafeArea/SmallRedBtn active true",
+        "# The reward SDK is set up once the embedded backend has answered (its floating button shows); give it",
+        "# three seconds of real time, so that every screenshot is taken in the same state whatever the network's",
+        "# timing. wait-real keeps the frames the same in every run: the drags below are played blind, and pass",
+        "# the level only from the frame they were written for.",
+        "wait-real 3",
+        "expect ZTCanvas/ZTBoxView/SafeArea/SmallRedBtn active true",
         "expect Canvas/MainUI active true",
         "expect Canvas/PlayingUI active false",
         "expect Canvas/LevelBar/Progress/FromLevel/FromLevelText text 1",
