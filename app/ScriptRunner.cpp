@@ -160,7 +160,7 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
         if (!Number(step.args[i])) return false;
       return true;
     };
-    if (step.verb == "wait" || step.verb == "frames") {
+    if (step.verb == "wait" || step.verb == "frames" || step.verb == "wait-real") {
       if (!words(1) || !numbers(0) || *Number(step.args[0]) < 0) return fail("expected one number that is not negative");
       if (step.verb == "frames" && std::floor(*Number(step.args[0])) != *Number(step.args[0]))
         return fail("expected a whole number of frames");
@@ -304,6 +304,17 @@ std::string ScriptRunner::GameFact(const std::string& key) const {
   return "";
 }
 
+void ScriptRunner::WaitReal(float seconds) {
+  const double until = engine::Time::unscaledTime() + static_cast<double>(seconds);
+  const double slack = m_app.config().frameTime * 0.5;
+  const auto frame = std::chrono::duration<double>(m_app.config().frameTime);
+  while (engine::Time::unscaledTime() + slack < until && !m_app.quitRequested()) {
+    const auto next = std::chrono::steady_clock::now() + frame;
+    m_app.Frame();
+    std::this_thread::sleep_until(next);
+  }
+}
+
 std::string ScriptRunner::WaitFor(const std::string& path, bool active, double realSeconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
   for (;;) {
@@ -376,6 +387,8 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
   auto number = [&](size_t i) { return static_cast<float>(*Number(a[i])); };
   if (step.verb == "wait") {
     Wait(number(0));
+  } else if (step.verb == "wait-real") {
+    WaitReal(number(0));
   } else if (step.verb == "frames") {
     Frames(static_cast<int>(number(0)));
   } else if (step.verb == "click") {

@@ -6,7 +6,7 @@
 //   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE | expect-layout [board]
 //   mark | expect-game status Idle|Playing|LevelPassed | expect-game collected N | expect-game cubes-moved N
 //   expect-game collector-moved true|false | expect-game wears-skin-in-use true|false
-//   wait-for PATH active true|false [SECONDS] | play-level [SECONDS]
+//   wait-for PATH active true|false [SECONDS] | wait-real SECONDS | play-level [SECONDS]
 //   key NAME | keys TEXT
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
@@ -21,7 +21,10 @@
 // millimetre from their marked place, `collector-moved` asks the same of the collector. `wears-skin-in-use`
 // asks whether the collector shows the skin stored as in use.
 // `wait-for` runs frames until the object is (or is not) active, for what arrives in real time (answers of
-// the reward backend): at most SECONDS of real time (default 10), then it fails. `play-level` lets the
+// the reward backend): at most SECONDS of real time (default 10), then it fails; it runs as many frames as
+// that takes, so the game's later frames fall differently from run to run. `wait-real` runs the frames of
+// SECONDS of game time but none faster than real time: what arrives in real time has had that long, and the
+// frames stay the same in every run. `play-level` lets the
 // autoplay bot play the level on the board through the same drags, until it is passed: at most SECONDS of
 // game time (default 300).
 // `key` presses and releases a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a
@@ -83,6 +86,7 @@ class ScriptRunner {
   std::string Drag(engine::Vec2 from, engine::Vec2 to, float seconds);
   void Wait(float seconds);
   std::string WaitFor(const std::string& path, bool active, double realSeconds);
+  void WaitReal(float seconds);
   std::string PlayLevel(double seconds);
   void Frames(int count);
 
