@@ -154,7 +154,7 @@ EmbeddedBackend::Server::Server(const ZTConfig& config, BackendConfig backendCon
   backendConfig.VVVVV = config.VVVVV;
   backendConfig.strategyKeySalt = config.strategyKeySalt;
   // One player's requests: a few workers (and as many database connections) are plenty.
-  backendConfig.server.threads = 4;
+  if (backendConfig.server.threads == 0) backendConfig.server.threads = 4;
   BackendLog log([queue = &m_log](engine::log::Level level, std::string line) {
     std::lock_guard lock(queue->mutex);
     queue->lines.emplace_back(level, std::move(line));

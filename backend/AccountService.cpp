@@ -80,11 +80,16 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   if (visitor.empty()) return m_envelope.Refuse(res, 400, 400, "no visitor id");
 
   const std::int64_t now = m_clock();
+  // One transaction: a login always writes, and its reads then run where the writes do.
   StoreSession db = m_store.Session();
+  if (!db.Begin()) return m_envelope.Refuse(res, 500, 500, "login failed");
   bool isNew = false;
   const auto user = db.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
   const auto token = user ? db.IssueToken(user->id, now) : std::nullopt;
-  if (!token) return m_envelope.Refuse(res, 500, 500, "login failed");
+  std::int64_t balances[2] = {};
+  if (token)
+    for (int i = 0; i < 2; ++i) balances[i] = db.Balance(user->id, i == 0 ? kCash : kCoins);
+  if (!token || !db.Commit()) return m_envelope.Refuse(res, 500, 500, "login failed");
 
   UserInfo info;
   info.country = user->country;
@@ -96,9 +101,8 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   info.uid = user->uid;
   info.uk = user->uk;
   info.now = std::to_string(now);
-  for (int assetType : {kCash, kCoins})
-    info.balanceInfos.push_back(
-        BalanceInfo{assetType, assetType == kCash ? "USD" : "COIN", Amount(db.Balance(user->id, assetType))});
+  info.balanceInfos.push_back(BalanceInfo{kCash, "USD", Amount(balances[0])});
+  info.balanceInfos.push_back(BalanceInfo{kCoins, "COIN", Amount(balances[1])});
   LoginResponse response;
   response.msg = "success";
   response.data = LoginResponseData{*token, info, user->uk};

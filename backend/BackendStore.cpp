@@ -1,5 +1,7 @@
 #include "backend/BackendStore.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -78,17 +80,24 @@ bool BackendStore::IsPostgres(const std::string& where) {
 }
 
 std::unique_ptr<BackendStore> BackendStore::Open(const std::string& where, int poolSize, const BackendLog& log) {
+  // SQLite counts its memory under one process-wide lock unless told not to, which makes every connection
+  // wait for the others; it can only be told before its first use (the game's settings store may have used
+  // it already, which is then left as it is).
+  static const bool untracked = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)untracked;
   const bool postgres = IsPostgres(where);
   const bool memory = !postgres && (where.empty() || where == ":memory:");
   std::unique_ptr<BackendStore> store(new BackendStore(
       postgres ? SqlDialect::Postgres : SqlDialect::Sqlite,
       postgres ? PostgresConnection::Describe(where) : memory ? std::string(":memory:") : where, log));
   store->m_poolSize = memory ? 1 : std::clamp(poolSize > 0 ? poolSize : 8, 1, 256);
-  auto writers = std::make_shared<std::mutex>();
+  const std::filesystem::path file = postgres || memory ? std::filesystem::path() : std::filesystem::path(where);
+  std::shared_ptr<SqliteConnection::Writer> writer;
+  if (!postgres && !(writer = SqliteConnection::OpenWriter(file, log))) return nullptr;
   for (int i = 0; i < store->m_poolSize; ++i) {
     std::unique_ptr<SqlConnection> connection;
     if (postgres) connection = PostgresConnection::Open(where, log);
-    else connection = SqliteConnection::Open(memory ? std::filesystem::path() : std::filesystem::path(where), writers, log);
+    else connection = SqliteConnection::Open(file, writer, log);
     if (!connection) return nullptr;
     // The first connection brings the schema up to date before any other is opened.
     if (i == 0 && !store->Migrate(*connection)) return nullptr;

@@ -219,14 +219,21 @@ std::optional<StoreSession::SeenRequest> StoreSession::ClaimRequest(std::int64_t
                                                                     const std::string& sign, const std::string& random,
                                                                     std::int64_t nowMs, std::int64_t forgetBeforeMs,
                                                                     int keep, bool& ok) {
-  const auto forgotten = Run(
-      "DELETE FROM seen_requests WHERE user_id = ?1 AND (at_ms < ?2 OR at_ms < (SELECT s.at_ms FROM seen_requests s "
-      "WHERE s.user_id = ?1 ORDER BY s.at_ms DESC LIMIT 1 OFFSET ?3))",
-      {userId, forgetBeforeMs, std::int64_t{keep}});
-  const auto claimed = forgotten ? Run("INSERT INTO seen_requests(user_id, path, sign, random, at_ms, status, answer) "
-                                       "VALUES(?,?,?,?,?,0,'') ON CONFLICT DO NOTHING",
-                                       {userId, path, sign, random, nowMs})
-                                 : std::nullopt;
+  // Dropping what is past the window or beyond the newest `keep` walks the user's entries: done for one
+  // claim in sixteen (the signature is an MD5 in hex, so its first digit is as good as a die).
+  if (!sign.empty() && sign[0] == '0' &&
+      !Run("DELETE FROM seen_requests WHERE user_id = ?1 AND (at_ms < ?2 OR at_ms < (SELECT s.at_ms FROM "
+           "seen_requests s WHERE s.user_id = ?1 ORDER BY s.at_ms DESC LIMIT 1 OFFSET ?3))",
+           {userId, forgetBeforeMs, std::int64_t{keep}})) {
+    ok = false;
+    return std::nullopt;
+  }
+  // A request seen before the window counts as new: its entry starts again.
+  const auto claimed = Run(
+      "INSERT INTO seen_requests(user_id, path, sign, random, at_ms, status, answer) VALUES(?1, ?2, ?3, ?4, ?5, 0, '') "
+      "ON CONFLICT(user_id, path, sign) DO UPDATE SET random = excluded.random, at_ms = excluded.at_ms, status = 0, "
+      "answer = '' WHERE seen_requests.at_ms < ?6",
+      {userId, path, sign, random, nowMs, forgetBeforeMs});
   ok = claimed.has_value();
   if (!ok || claimed->affected == 1) return std::nullopt;
   const auto seen =

@@ -122,8 +122,8 @@ class StoreSession {
 
   // Claims a request (user, path, signature) inside the running transaction. Nothing when it is new, the first
   // answer when it was seen; false in `ok` when the store failed. A copy racing in from another connection
-  // waits here until the first one's transaction ends. Entries older than `forgetBeforeMs`, and all but the
-  // user's newest `keep`, are dropped.
+  // waits here until the first one's transaction ends. An entry older than `forgetBeforeMs` counts as unseen;
+  // such entries, and all but the user's newest `keep`, are dropped now and then.
   std::optional<SeenRequest> ClaimRequest(std::int64_t userId, const std::string& path, const std::string& sign,
                                           const std::string& random, std::int64_t nowMs, std::int64_t forgetBeforeMs,
                                           int keep, bool& ok);

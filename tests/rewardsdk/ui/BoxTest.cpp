@@ -113,6 +113,41 @@ TEST_F(BoxFixture, ABoxClosedUnopenedWaitsOnTheFloatingButtonAndLaterBoxesFlyInt
   EXPECT_EQ(Text(box().smallAccountText), "$0.25");
 }
 
+// The service pays boxes a normal interval apart. A box the player opens sooner (here let through by a zero
+// balance) is refused; the box takes that as a failed booking: nothing is paid, the offer reads 0, the next
+// trigger fetches the offer again, and the same box pays once its time has come.
+TEST_F(BoxFixture, ABoxBookedTooSoonIsRefusedAndComesBackWhenDue) {
+  StartGame(Settings(60, 600));
+  PassLevel();
+  OpenBox();
+  Click(box().openCloseBtn);
+  ASSERT_EQ(Query("SELECT hundredths FROM balances WHERE asset_type = 8"), 25);
+
+  ZTGlobalData::moneyAmount = 0.0f;
+  PassLevel();
+  ASSERT_TRUE(Active(box().waitPanel));
+  OpenBox();
+  Click(box().openCloseBtn);
+  EXPECT_EQ(Query("SELECT hundredths FROM balances WHERE asset_type = 8"), 25) << "refused: nothing paid";
+  ASSERT_TRUE(ZTGlobalData::gameRedEnvelope);
+  EXPECT_FLOAT_EQ(ZTGlobalData::gameRedEnvelope->award.amount, 0.0f);
+
+  ZTGlobalData::moneyAmount = 0.0f;
+  auto observer = std::make_shared<Observer>();
+  ZTBoxView::Triggered(observer);
+  ASSERT_EQ(observer->failed.size(), 1u);
+  EXPECT_EQ(observer->failed[0], ZTRedDismissReason::NetErr);
+  EXPECT_EQ(observer->shown, 0);
+  Settle();
+  EXPECT_FLOAT_EQ(ZTGlobalData::gameRedEnvelope->award.amount, 0.25f) << "the envelope is on offer again";
+
+  Seconds(61.0f);
+  PassLevel();
+  ASSERT_TRUE(Active(box().waitPanel));
+  OpenBox();
+  EXPECT_EQ(Query("SELECT hundredths FROM balances WHERE asset_type = 8"), 50);
+}
+
 TEST_F(BoxFixture, ALevelPassedWhileADialogIsOpenIsRefusedAndChangesNothing) {
   StartGame(Settings());
   PassLevel();
