@@ -9,6 +9,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "rewardsdk/ui/HistoryItem.h"
 #include "rewardsdk/ui/HistoryPanel.h"
@@ -134,6 +135,17 @@ GameObject& PanelRoot(Scene& scene, const char* name, GameObject* view, engine::
   GameObject& back = ui::Fill(scene, "Background", &panel).gameObject();
   *background = ui::AddImage(back, sprite.empty() ? nullptr : sprite.c_str(), color);
   return panel;
+}
+
+// A viewport that clips and scrolls the rows its content (returned) holds; the clear backing catches drags
+// that start between rows.
+GameObject& ScrollList(Scene& scene, const char* contentName, GameObject& viewport) {
+  viewport.AddComponent<engine::RectMask>();
+  ui::AddImage(viewport, nullptr, {1, 1, 1, 0});
+  auto* scroll = viewport.AddComponent<engine::ScrollRect>();
+  RectTransform& content = ui::Rect(scene, contentName, &viewport, kTop, {0, 0}, {0, 0}, kTop);
+  scroll->SetContent(&content);
+  return content.gameObject();
 }
 
 GameObject& SafeContent(Scene& scene, GameObject* parent) {
@@ -316,7 +328,7 @@ void BuildMoneyPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw) {
 
   GameObject& title = Band(scene, "OptionsTitle", &area, 452, 56, 32).gameObject();
   ui::AddText(title, "Cash out to PayPal", 34, kInk, engine::FontStyle::Bold, engine::TextAnchor::MiddleLeft);
-  GameObject& list = Band(scene, "Options", &area, 524, 520, 24).gameObject();
+  GameObject& list = ScrollList(scene, "Options", Band(scene, "OptionsView", &area, 524, 520, 24).gameObject());
   auto* grid = list.AddComponent<engine::GridLayoutGroup>();
   grid->SetCellSize({250, 150});
   grid->SetSpacing({20, 20});
@@ -424,9 +436,9 @@ void BuildHistoryPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw)
   amount->SetText("$0");
   panel->amountText = amount;
 
-  GameObject& list = ui::Fill(scene, "List", &area).gameObject();
-  RectTransform::Of(list).SetOffsets({24, 180}, {-24, -324});
-  list.AddComponent<engine::RectMask>();
+  GameObject& listView = ui::Fill(scene, "ListView", &area).gameObject();
+  RectTransform::Of(listView).SetOffsets({24, 180}, {-24, -324});
+  GameObject& list = ScrollList(scene, "List", listView);
   auto* column = list.AddComponent<engine::VerticalLayoutGroup>();
   column->SetSpacing(14);
   column->SetControlChildWidth(true);
