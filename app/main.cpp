@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/UiSubsystem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
 #include "rewardsdk/ui/ZTCanvas.h"
@@ -62,6 +64,7 @@ struct Options {
   bool debug = false;
   int level = 0;  // 0: the stored level
   std::string windowSize;
+  std::string safeArea;
   std::string channel;
   bool sdkDemo = false;
   bool gles = false;
@@ -76,6 +79,16 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
   if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
   if (width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
   return std::pair{width, height};
+}
+
+// "L,B,R,T", each 0 to 4096 pixels.
+std::optional<std::array<int, 4>> ParseInsets(const std::string& text) {
+  std::array<int, 4> v{};
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &rest) != 4) return std::nullopt;
+  for (int inset : v)
+    if (inset < 0 || inset > 4096) return std::nullopt;
+  return v;
 }
 
 int UsageError(const std::string& message) {
@@ -116,6 +129,8 @@ int main(int argc, char** argv) {
       ->excludes("--report");
   cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
   cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
+  cli.add_option("--safe-area", options.safeArea,
+                 "Screen edges a phone's notch and corners take, as LEFT,BOTTOM,RIGHT,TOP pixels (default none)");
   cli.add_option("--channel", options.channel,
                  "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
@@ -145,6 +160,12 @@ int main(int argc, char** argv) {
   if (!options.windowSize.empty()) {
     screenSize = ParseWindowSize(options.windowSize);
     if (!screenSize) return UsageError("--window " + options.windowSize + ": expected WxH, e.g. 390x844, 16 to 8192 each");
+  }
+
+  std::optional<std::array<int, 4>> insets;
+  if (!options.safeArea.empty()) {
+    insets = ParseInsets(options.safeArea);
+    if (!insets) return UsageError("--safe-area " + options.safeArea + ": expected LEFT,BOTTOM,RIGHT,TOP pixels, e.g. 0,34,0,47");
   }
 
   std::optional<mosaic::Script> script;
@@ -219,6 +240,12 @@ int main(int argc, char** argv) {
     draw = &app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(*window, everyFrame));
   }
 
+  if (insets) {
+    const engine::Vec2 screen = engine::Camera::ScreenSize();
+    engine::SafeArea::SetScreenSafeArea(engine::Rect2D{{static_cast<float>((*insets)[0]), static_cast<float>((*insets)[1])},
+                                                       {screen.x - static_cast<float>((*insets)[2]),
+                                                        screen.y - static_cast<float>((*insets)[3])}});
+  }
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
   app.scene().Load([&](engine::Scene& scene) {

@@ -25,6 +25,12 @@ expect_exit 2 "--log-level" --headless --log-level loud
 expect_exit 2 "--window 12by3: expected WxH" --headless --window 12by3
 expect_exit 2 "--level" --headless --level 0
 expect_exit 2 "excludes" --headless --autoplay --script "$here/sound_kept.script"
+expect_exit 2 "--payout-account must be an e-mail address" --headless --autoplay --payout-account nobody
+expect_exit 2 "--payout-account requires --autoplay" --headless --payout-account a@b.co
+printf '{"withdrawOptions": [{"id": "x", "amount": -1}]}\n' > "$data/backend.json"
+expect_exit 2 "--backend-config $data/backend.json: withdrawOptions" --headless --backend-config "$data/backend.json"
+printf 'wait-for Canvas active maybe\n' > "$data/bad-wait.script"
+expect_exit 2 "bad-wait.script:1: expected PATH active true|false [SECONDS]" --headless --script "$data/bad-wait.script"
 bad="$data/bad.script"
 printf 'wait 1\njump 3\n' > "$bad"
 expect_exit 2 "bad.script:2: unknown step \"jump\"" --headless --script "$bad"
