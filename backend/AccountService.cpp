@@ -86,9 +86,7 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   bool isNew = false;
   const auto user = db.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
   const auto token = user ? db.IssueToken(user->id, now) : std::nullopt;
-  std::int64_t balances[2] = {};
-  if (token)
-    for (int i = 0; i < 2; ++i) balances[i] = db.Balance(user->id, i == 0 ? kCash : kCoins);
+  const auto [cash, coins] = token ? db.CashAndCoins(user->id) : std::pair<std::int64_t, std::int64_t>{};
   if (!token || !db.Commit()) return m_envelope.Refuse(res, 500, 500, "login failed");
 
   UserInfo info;
@@ -101,8 +99,8 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   info.uid = user->uid;
   info.uk = user->uk;
   info.now = std::to_string(now);
-  info.balanceInfos.push_back(BalanceInfo{kCash, "USD", Amount(balances[0])});
-  info.balanceInfos.push_back(BalanceInfo{kCoins, "COIN", Amount(balances[1])});
+  info.balanceInfos.push_back(BalanceInfo{kCash, "USD", Amount(cash)});
+  info.balanceInfos.push_back(BalanceInfo{kCoins, "COIN", Amount(coins)});
   LoginResponse response;
   response.msg = "success";
   response.data = LoginResponseData{*token, info, user->uk};
@@ -117,6 +115,7 @@ void AccountService::Account(const httplib::Request& req, httplib::Response& res
   const auto user = m_envelope.Authorise(req, res, db);
   if (!user) return;
   SettleDue(db, user->id);
+  const auto [cash, coins] = db.CashAndCoins(user->id);
   AccountResponse response;
   response.msg = "success";
   response.data.emplace();
@@ -125,7 +124,7 @@ void AccountService::Account(const httplib::Request& req, httplib::Response& res
     asset.assetType = assetType;
     asset.awardType = assetType;
     asset.currencyCode = assetType == kCash ? "USD" : "COIN";
-    asset.amount = Amount(db.Balance(user->id, assetType));
+    asset.amount = Amount(assetType == kCash ? cash : coins);
     asset.id = user->uid + "-" + std::to_string(assetType);
     response.data->list.push_back(asset);
   }

@@ -142,6 +142,14 @@ std::int64_t StoreSession::Balance(std::int64_t userId, int assetType) {
   return rows && !rows->empty() ? rows->Int(0, 0) : 0;
 }
 
+std::pair<std::int64_t, std::int64_t> StoreSession::CashAndCoins(std::int64_t userId) {
+  const auto rows = Run("SELECT asset_type, hundredths FROM balances WHERE user_id = ? AND asset_type IN (0, 8)", {userId});
+  std::pair<std::int64_t, std::int64_t> balances{0, 0};
+  if (rows)
+    for (size_t r = 0; r < rows->rows.size(); ++r) (rows->Int(r, 0) == 8 ? balances.first : balances.second) = rows->Int(r, 1);
+  return balances;
+}
+
 bool StoreSession::AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths) {
   return Run("INSERT INTO balances(user_id, asset_type, hundredths) VALUES(?,?,?) ON CONFLICT(user_id, asset_type) "
              "DO UPDATE SET hundredths = balances.hundredths + excluded.hundredths",

@@ -103,6 +103,8 @@ class StoreSession {
   std::optional<User> UserForToken(const std::string& token, std::int64_t issuedAfterMs);
 
   std::int64_t Balance(std::int64_t userId, int assetType);
+  // Cash (asset type 8) and coins (0), asked together.
+  std::pair<std::int64_t, std::int64_t> CashAndCoins(std::int64_t userId);
   bool AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
   // Takes the amount only where the balance covers it; false when it does not (or on failure).
   bool TakeBalance(std::int64_t userId, int assetType, std::int64_t hundredths);
