@@ -32,10 +32,13 @@
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SafeArea.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/TextRenderer.h"
 #include "engine/ui/UiSubsystem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
 #include "rewardsdk/ui/ZTCanvas.h"
 #include "game/DataManager.h"
+#include "game/LevelManager.h"
 
 namespace {
 
@@ -89,6 +92,15 @@ std::optional<std::array<int, 4>> ParseInsets(const std::string& text) {
   for (int inset : v)
     if (inset < 0 || inset > 4096) return std::nullopt;
   return v;
+}
+
+// Wall time of the start-up's steps, for the report.
+struct StartSteps {
+  double window = 0.0, audio = 0.0, scene = 0.0;
+};
+
+double SinceMs(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
 int UsageError(const std::string& message) {
@@ -185,6 +197,7 @@ int main(int argc, char** argv) {
   const bool wantsScreenshots = !options.screenshot.empty() || (script && script->TakesScreenshots());
   if (wantsScreenshots && !hasDisplay) return UsageError("screenshots need a display (run under xvfb-run)");
 
+  StartSteps start;
   engine::AppConfig config;
   config.headless = !windowed;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -193,7 +206,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Window> window;
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
-  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
+  auto& backend = app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
   if (options.level > 0) DataManager::SetLevel(options.level);
   engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
@@ -204,7 +217,9 @@ int main(int argc, char** argv) {
     windowConfig.openGlEs = options.gles;
     // Scripts, screenshots and a size asked for see that screen, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty() && !screenSize;
+    const auto opening = std::chrono::steady_clock::now();
     window = engine::Window::Create(windowConfig);
+    start.window = SinceMs(opening);
     if (!window && wantsScreenshots) {
       std::cerr << "mosaic: no window could be opened for the screenshots\n";
       return 1;
@@ -224,7 +239,9 @@ int main(int argc, char** argv) {
   }
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
   app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
+  const auto audioOpening = std::chrono::steady_clock::now();
   app.AddSubsystem(std::make_unique<engine::AudioSubsystem>(!windowed));
+  start.audio = SinceMs(audioOpening);
   auto stepTimes = std::make_shared<mosaic::StepTimes>();
   app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
@@ -248,6 +265,7 @@ int main(int argc, char** argv) {
   }
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
+  const auto building = std::chrono::steady_clock::now();
   app.scene().Load([&](engine::Scene& scene) {
     if (options.sdkDemo) {
       mosaic::BuildSdkDemoScene(scene);
@@ -257,6 +275,7 @@ int main(int argc, char** argv) {
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
 
+  start.scene = SinceMs(building);
   if (options.listObjects) {
     app.Frame();  // first updates: the stored level is built
     for (engine::GameObject* object : app.scene().AllObjects()) std::cout << object->Path() << "\n";
@@ -272,8 +291,20 @@ int main(int argc, char** argv) {
     nlohmann::json out = report->Build(app.wallSeconds());
     out.update(extra);
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
-    if (draw && draw->firstDrawn())
+    if (draw && draw->firstDrawn()) {
       out["first_frame_ms"] = std::chrono::duration<double, std::milli>(*draw->firstDrawn() - g_processStart).count();
+      // What the time to the first frame went on. The scene's build includes the reward backend's start
+      // (its first request comes from the creation steps); the first frame includes the first level's
+      // build; fonts open and pictures load wherever they are first needed.
+      out["start_ms"] = {{"window", start.window},
+                         {"audio", start.audio},
+                         {"scene", start.scene},
+                         {"backend", backend.startMilliseconds()},
+                         {"fonts", engine::TextRenderer::fontLoads().milliseconds},
+                         {"font_faces", engine::TextRenderer::fontLoads().count},
+                         {"textures", engine::Resources::textureLoads().milliseconds},
+                         {"first_level", LevelManager::Instance()->GetLevelGenerator()->firstBuildMilliseconds()}};
+    }
     std::cout << out.dump() << std::endl;
   };
 

@@ -40,6 +40,12 @@ expect_exit 1 'expected text "99", actual "1"' --headless --script "$here/failin
 printf 'screenshot x.png\n' > "$bad"
 DISPLAY= WAYLAND_DISPLAY= expect_exit 2 "need a display" --headless --script "$bad"
 
+# --level starts there: the report's stored and current level.
+report="$(DISPLAY= "$game" --headless --frames 1 --level 7 --report --data-dir "$data" --log-level off)"
+for member in '"level":7' '"current_level":7'; do
+  grep -qF "$member" <<<"$report" || { echo "--level 7: the report lacks $member: $report" >&2; failures=$((failures + 1)); }
+done
+
 listing="$(DISPLAY= "$game" --data-dir "$data" --log-level off --list-objects)"
 for path in Canvas/PlayingUI/BtnRestart Canvas/LevelPassedUI/BtnNext Canvas/LevelPassedUI/LevelPassedText \
             Canvas/TopBar/SettingsUI/BtnAudio "Main Camera" Board/Cubes/Cube; do

@@ -34,6 +34,11 @@ done
 run 720x1440 || status=1
 run 1080x2520 || status=1
 run 1080x2400 --safe-area 0,63,0,110 || status=1
+# Ten screenshots in a row do not move the game on: the reports before and after them show the same frame.
+mkdir -p "$work/hold"
+frames="$(cd "$work/hold" && "$game" --headless --window 390x844 --script "$here/screenshots_hold.script" \
+  --data-dir "$work/data-hold" --log-level warn | sed -n 's/.*"frames":\([0-9]*\).*/\1/p' | sort -u | wc -l)"
+[ "$frames" = 1 ] || { echo "the screenshots moved the game on" >&2; status=1; }
 if [ -n "$keep" ] && [ "$status" -eq 0 ]; then
   for size in 360x800 390x844 412x915 720x1280 768x1024; do
     mkdir -p "$keep/$size"
