@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/log/RichText.h"
@@ -24,7 +26,10 @@ bool ConsoleTakesColours() {
 }
 
 struct State {
-  Level level = Level::Info;
+  // Lines may come from two threads while the game starts (the window opens beside the scene's build):
+  // one line at a time, its listeners included. Recursive: a listener may log.
+  std::recursive_mutex mutex;
+  std::atomic<Level> level = Level::Info;
   std::shared_ptr<spdlog::logger> console = spdlog::stderr_color_mt("mosaic");
   std::shared_ptr<spdlog::logger> file;
   Listener listener = nullptr;
@@ -65,6 +70,7 @@ void SetLevel(Level level) { state().level = level; }
 Level GetLevel() { return state().level; }
 
 bool AddFileSink(const std::filesystem::path& path) {
+  std::lock_guard lock(state().mutex);
   try {
     auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string());
     auto logger = std::make_shared<spdlog::logger>("mosaic-file", sink);
@@ -80,6 +86,7 @@ bool AddFileSink(const std::filesystem::path& path) {
 }
 
 void CloseFileSink() {
+  std::lock_guard lock(state().mutex);
   if (state().file) state().file->flush();
   state().file.reset();
 }
@@ -87,6 +94,7 @@ void CloseFileSink() {
 void Write(Level level, std::string_view message) {
   State& s = state();
   if (level < s.level || level == Level::Off) return;
+  std::lock_guard lock(s.mutex);
   if (message.find('<') == std::string_view::npos) {
     s.console->log(ToSpd(level), "{}", message);
     if (s.file) s.file->log(ToSpd(level), "{}", message);
@@ -109,17 +117,20 @@ std::string Excerpt(std::string_view text, std::size_t maxBytes) {
 }
 
 void SetListener(Listener listener, void* user) {
+  std::lock_guard lock(state().mutex);
   state().listener = listener;
   state().listenerUser = user;
 }
 
 int AddListener(Listener listener, void* user) {
   State& s = state();
+  std::lock_guard lock(s.mutex);
   s.extras.push_back({++s.lastExtraId, listener, user});
   return s.lastExtraId;
 }
 
 void RemoveListener(int id) {
+  std::lock_guard lock(state().mutex);
   std::erase_if(state().extras, [id](const State::Extra& extra) { return extra.id == id; });
 }
 

@@ -8,6 +8,7 @@
 
 #include "RenderFixture.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 
 namespace {
 
@@ -77,6 +78,24 @@ class WindowTest : public RenderFixture {
     SDL_PushEvent(&e);
   }
 };
+
+// The game builds its scene on another thread while the window opens: an open window leaves the screen the
+// game sees alone until it is attached.
+class WindowOpenTest : public RenderFixture {};
+
+TEST_F(WindowOpenTest, TheScreenIsTheWindowsOnlyOnceAttached) {
+  engine::Camera::SetScreenSize(333, 444);
+  std::unique_ptr<engine::Window> opened = engine::Window::Open(SmallWindow());
+  if (!opened) GTEST_SKIP() << "no display or GL context here";
+  EXPECT_EQ(engine::Camera::ScreenSize(), Vec2(333, 444));
+  EXPECT_EQ(engine::Screen::currentResolution(), (engine::Resolution{333, 444}));
+  opened->Attach();
+  EXPECT_EQ(engine::Camera::ScreenSize(), Vec2(kWidth, kHeight));
+  EXPECT_EQ(engine::Screen::currentResolution(), (engine::Resolution{kWidth, kHeight}));
+  opened.reset();
+  engine::Camera::SetScreenSize(333, 444);
+  EXPECT_EQ(engine::Screen::currentResolution(), (engine::Resolution{333, 444})) << "gone, it is the screen no more";
+}
 
 TEST_F(WindowTest, SizesAreDrawablePixelsAndReachTheCameras) {
   EXPECT_EQ(window->drawableWidth(), kWidth);
