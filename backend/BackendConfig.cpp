@@ -129,9 +129,16 @@ std::optional<BackendConfig> BackendConfig::FromJson(const json& root, std::stri
     }
   }
   if (const auto w = root.find("withdrawals"); w != root.end()) {
-    if (!w->is_object() || !(Take(*w, "settleDelaySeconds", config.withdrawals.settleDelaySeconds, "withdrawals.", error) &&
-                             Take(*w, "failedAccounts", config.withdrawals.failedAccounts, "withdrawals.", error))) {
+    const std::string where = "withdrawals.";
+    if (!w->is_object() ||
+        !(Take(*w, "settleDelaySeconds", config.withdrawals.settleDelaySeconds, where, error) &&
+          Take(*w, "settleEverySeconds", config.withdrawals.settleEverySeconds, where, error) &&
+          Take(*w, "failedAccounts", config.withdrawals.failedAccounts, where, error))) {
       if (error.empty()) error = "withdrawals is not an object";
+      return std::nullopt;
+    }
+    if (config.withdrawals.settleDelaySeconds < 0 || config.withdrawals.settleEverySeconds < 0.0) {
+      error = "withdrawals needs settleDelaySeconds and settleEverySeconds of 0 or more";
       return std::nullopt;
     }
   }

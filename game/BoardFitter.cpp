@@ -54,7 +54,8 @@ void BoardFitter::FitLevel(LevelGenerator& level) {
 
   // Centred on the picture's axis, wide enough for the wider of picture and tower.
   const float extent = std::max({std::abs(picture.minX), picture.maxX, std::abs(tower.minX), tower.maxX});
-  const float halfWidth = std::max(extent + sideMargin, minHalfWidth);
+  const float margin = std::min(sideMargin + sideMarginPerCube * static_cast<float>(level.GetCubeList().size()), maxSideMargin);
+  const float halfWidth = std::max(extent + margin, minHalfWidth);
   m_collectorRadius = std::clamp(collectorShare * 2.0f * halfWidth, minCollectorRadius, maxCollectorRadius);
   m_collectorStart = {0.0f, planeHeight, tower.minZ - towerGap - m_collectorRadius};
   m_inside = {-halfWidth, halfWidth, m_collectorStart.z - m_collectorRadius - nearMargin,

@@ -47,9 +47,11 @@ class BoardFitter : public engine::Component {
   float rimHeight = 0.3f;
   float wallHeight = 1.6f;
   float wallThickness = 0.3f;
-  float sideMargin = 0.45f;   // beside the widest of picture and tower
+  float sideMargin = 0.3f;    // beside the widest of picture and tower,
+  float sideMarginPerCube = 0.0015f;  // and this much more for every cube, for the heap to spread in
+  float maxSideMargin = 0.8f;
   float farMargin = 0.8f;     // beyond the picture
-  float minHalfWidth = 1.1f;
+  float minHalfWidth = 1.0f;
   float towerGap = 0.2f;      // between the tower and the collector at its start
   float nearMargin = 0.35f;   // behind the collector at its start
   float collectorShare = 0.073f;  // collector radius per unit of board width, within the two limits

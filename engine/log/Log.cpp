@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/log/RichText.h"
 
@@ -34,6 +35,13 @@ struct State {
   std::shared_ptr<spdlog::logger> file;
   Listener listener = nullptr;
   void* listenerUser = nullptr;
+  struct Extra {
+    int id;
+    Listener listener;
+    void* user;
+  };
+  std::vector<Extra> extras;
+  int lastExtraId = 0;
   bool consoleColours = ConsoleTakesColours();
   State() {
     console->set_pattern("%H:%M:%S.%e %^%L%$ %v");
@@ -97,6 +105,9 @@ void Write(Level level, std::string_view message) {
     if (s.file) s.file->log(ToSpd(level), "{}", plain);
   }
   if (s.listener) s.listener(level, message, s.listenerUser);
+  if (s.extras.empty()) return;
+  const std::vector<State::Extra> extras = s.extras;  // a listener may remove itself
+  for (const State::Extra& extra : extras) extra.listener(level, message, extra.user);
 }
 
 std::string Excerpt(std::string_view text, std::size_t maxBytes) {
@@ -110,6 +121,18 @@ void SetListener(Listener listener, void* user) {
   const std::lock_guard lock(state().mutex);
   state().listener = listener;
   state().listenerUser = user;
+}
+
+int AddListener(Listener listener, void* user) {
+  State& s = state();
+  const std::lock_guard lock(s.mutex);
+  s.extras.push_back({++s.lastExtraId, listener, user});
+  return s.lastExtraId;
+}
+
+void RemoveListener(int id) {
+  const std::lock_guard lock(state().mutex);
+  std::erase_if(state().extras, [id](const State::Extra& extra) { return extra.id == id; });
 }
 
 }  // namespace engine::log

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "backend/RewardBackend.h"
+#include "tests/backend/TestDatabase.h"
 #include "tests/backend/WireClient.h"
 
 // The backend pays only what the game is told: envelopes a normal interval apart, at most the daily cap, once
 // per request however often it arrives, and only to unexpired logins. Time is the test's own clock.
 namespace {
 
+using backendtest::StoreKind;
+using backendtest::TestDatabase;
 using backendtest::WireClient;
 
 constexpr std::int64_t kSecond = 1000;
@@ -33,15 +36,18 @@ BackendConfig MoneyConfig() {
   return config;
 }
 
-class MoneyRulesTest : public ::testing::Test {
+class MoneyRulesTest : public ::testing::TestWithParam<StoreKind> {
  protected:
-  void Serve(const BackendConfig& config) {
-    backend = std::make_unique<RewardBackend>(config, std::filesystem::path(), [this] { return now.load(); });
+  void Serve(const BackendConfig& config, const std::string& visitor = "visitor-1") {
+    ASSERT_FALSE(database.uri().empty()) << database.error();
+    backend.reset();
+    backend = std::make_unique<RewardBackend>(config, database.uri(), [this] { return now.load(); });
     ASSERT_TRUE(backend->Start());
     client = std::make_unique<WireClient>(backend->BaseUrl(), config);
-    ASSERT_EQ(client->Login("visitor-1").code, 0);
+    ASSERT_EQ(client->Login(visitor).code, 0);
   }
 
+  TestDatabase database{GetParam()};
   std::atomic<std::int64_t> now{kMidnight + 3600 * kSecond};
   std::unique_ptr<RewardBackend> backend;
   std::unique_ptr<WireClient> client;
@@ -125,14 +131,16 @@ const MoneyCase kCases[] = {
       {2 * kDay + 1, Act::Start, 401, -1.0, {}}}},
 };
 
-TEST_F(MoneyRulesTest, EnvelopesTokensAndCapsFollowTheRules) {
+TEST_P(MoneyRulesTest, EnvelopesTokensAndCapsFollowTheRules) {
+  int visitor = 0;
   for (const MoneyCase& c : kCases) {
     SCOPED_TRACE(c.name);
     BackendConfig config = MoneyConfig();
     if (c.configure) c.configure(config);
     now = kMidnight + 3600 * kSecond;
     const std::int64_t login = now;
-    Serve(config);
+    // One database for all cases, a visitor of its own for each.
+    Serve(config, "visitor-" + std::to_string(++visitor));
     for (const Step& step : c.steps) {
       SCOPED_TRACE(std::string(Name(step.act)) + " at +" + std::to_string(step.atMs) + " ms");
       now = login + step.atMs;
@@ -151,7 +159,7 @@ TEST_F(MoneyRulesTest, EnvelopesTokensAndCapsFollowTheRules) {
   }
 }
 
-TEST_F(MoneyRulesTest, ConcurrentFinishesOfOneEnvelopePayOnce) {
+TEST_P(MoneyRulesTest, ConcurrentFinishesOfOneEnvelopePayOnce) {
   Serve(MoneyConfig());
   ASSERT_EQ(client->Game("start").code, 0);
   std::vector<WireClient::Request> requests;
@@ -174,7 +182,7 @@ TEST_F(MoneyRulesTest, ConcurrentFinishesOfOneEnvelopePayOnce) {
   EXPECT_DOUBLE_EQ(client->Cash(), 0.5);
 }
 
-TEST_F(MoneyRulesTest, ARepeatedMoneyRequestGetsTheFirstAnswerAndMovesNothing) {
+TEST_P(MoneyRulesTest, ARepeatedMoneyRequestGetsTheFirstAnswerAndMovesNothing) {
   BackendConfig config = MoneyConfig();
   config.envelopes.dailyCap = 10.0;
   config.replays.windowSeconds = 3600;
@@ -229,5 +237,7 @@ TEST_F(MoneyRulesTest, ARepeatedMoneyRequestGetsTheFirstAnswerAndMovesNothing) {
   EXPECT_EQ(client->Send(withdrawal).code, 1005);
   EXPECT_DOUBLE_EQ(client->Cash(), 3.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, MoneyRulesTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
 
 }  // namespace
