@@ -1,4 +1,4 @@
-// Requests as the reference backend receives them, for every endpoint of its three services: the record in
+// Requests as the reference backend receives them, for every endpoint of its services: the record in
 // the enciphered "cdata" query or body, its signature, the login token, and the strategy service's signed
 // DES envelope. The requests go through the HTTP library's own request handling into the services, in memory,
 // without sockets. A setup login gives the fuzzer a valid token, and most inputs are enciphered and signed
@@ -12,15 +12,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "backend/AccountService.h"
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
+#include "backend/BackendMetrics.h"
 #include "backend/BackendStore.h"
 #include "backend/GameService.h"
+#include "backend/PushService.h"
 #include "backend/StrategyService.h"
 #include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/wire/Base64.h"
@@ -77,15 +78,17 @@ class Backend : public httplib::Server {
     m_config.PPPPP = "0123456789abcdef";
     m_config.VVVVV = "fedcba9876543210";
     m_config.strategyKeySalt = "salt-of-17-chars!";
-    m_store = BackendStore::Open({}, m_log);
+    m_store = BackendStore::Open(":memory:", 1, m_log);
     Require(m_store != nullptr);
     auto clock = [] { return std::int64_t{1'700'000'000'000}; };
-    m_account = std::make_unique<AccountService>(m_config, *m_store, clock, m_log);
-    m_game = std::make_unique<GameService>(m_config, *m_store, clock, m_log);
-    m_strategy = std::make_unique<StrategyService>(m_config, *m_store, m_log);
-    m_account->Register(*this, m_mutex);
-    m_game->Register(*this, m_mutex);
-    m_strategy->Register(*this, m_mutex);
+    m_account = std::make_unique<AccountService>(m_config, *m_store, clock, m_log, m_metrics);
+    m_game = std::make_unique<GameService>(m_config, *m_store, clock, m_log, m_metrics);
+    m_strategy = std::make_unique<StrategyService>(m_config, *m_store, m_log, m_metrics);
+    m_push = std::make_unique<PushService>(m_config, *m_store, clock, m_log, m_metrics);
+    m_account->Register(*this);
+    m_game->Register(*this);
+    m_strategy->Register(*this);
+    m_push->Register(*this);
     strategyKey = DESUtil::Md5Hex(m_config.appToken + DESUtil::Md5Hex(m_config.strategyKeySalt)).substr(0, 8);
     basic = "Basic " + Base64::Encode(m_config.appKey + ":" + m_config.appToken);
   }
@@ -105,11 +108,12 @@ class Backend : public httplib::Server {
  private:
   BackendConfig m_config;
   BackendLog m_log;  // quiet: every refusal would be a line
+  BackendMetrics m_metrics;
   std::unique_ptr<BackendStore> m_store;
   std::unique_ptr<AccountService> m_account;
   std::unique_ptr<GameService> m_game;
   std::unique_ptr<StrategyService> m_strategy;
-  std::mutex m_mutex;
+  std::unique_ptr<PushService> m_push;
 };
 
 std::string Encipher(const Backend& backend, std::string_view plain) {
@@ -184,6 +188,7 @@ const Endpoint kEndpoints[] = {
     {"GET", "/api/v1/withdrawals", Endpoint::Query},
     {"POST", "/api/v1/withdrawal", Endpoint::Record},
     {"GET", "/api/v1/fb/flash", Endpoint::PushToken},
+    {"GET", PushService::kPath, Endpoint::Query},
     {"POST", "/api/v1/game/start", Endpoint::Record},
     {"POST", "/api/v1/game/finished", Endpoint::Record},
     {"POST", "/api/v1/game/doubled", Endpoint::Record},
