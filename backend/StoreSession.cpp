@@ -85,8 +85,21 @@ std::optional<SqlResult> StoreSession::Run(const std::string& sql, const std::ve
 bool StoreSession::Begin() { return m_connection->Usable() && m_connection->Begin(); }
 bool StoreSession::Commit() { return m_connection->Commit(); }
 void StoreSession::Rollback() { m_connection->Rollback(); }
-bool StoreSession::Savepoint() { return m_connection->Script("SAVEPOINT act"); }
-bool StoreSession::RollbackToSavepoint() { return m_connection->Script("ROLLBACK TO SAVEPOINT act"); }
+bool StoreSession::Savepoint(const char* name) { return m_connection->Script(std::string("SAVEPOINT ") + name); }
+bool StoreSession::ReleaseSavepoint(const char* name) { return m_connection->Script(std::string("RELEASE ") + name); }
+bool StoreSession::RollbackToSavepoint(const char* name) {
+  return m_connection->Script(std::string("ROLLBACK TO ") + name);
+}
+
+bool StoreSession::Transact(const std::function<bool(StoreSession&)>& body) {
+  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body);
+  if (!Begin()) return false;
+  if (!body(*this)) {
+    Rollback();
+    return false;
+  }
+  return Commit();
+}
 bool StoreSession::Ping() { return m_connection->Usable() && Run("SELECT 1").has_value(); }
 
 std::optional<StoreSession::User> StoreSession::FindVisitor(const std::string& visitor) {

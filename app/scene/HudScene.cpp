@@ -148,7 +148,7 @@ void BuildPlayingUI(engine::Scene& scene, engine::GameObject* canvas, UIManager&
 void BuildBoardArea(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* screen = Screen(scene, "BoardScreen", canvas);
   engine::RectTransform& area = ui::Fill(scene, "BoardArea", screen);
-  area.SetOffsets({0, 285}, {0, -270});
+  area.SetOffsets({0, 285}, {0, -290});
 }
 
 // The finished picture is the hero: the title above it, the rays behind it, the reward and next below it.
