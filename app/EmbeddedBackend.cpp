@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -136,8 +137,10 @@ void EmbeddedBackend::FillKeys(ZTConfig& config) {
 
 std::string EmbeddedBackend::BaseUrl(const ZTConfig& config) {
   if (!m_server) {
+    const auto started = std::chrono::steady_clock::now();
     engine::WebClient::Of(m_app);
     m_server = &m_app.AddSubsystem(std::make_unique<Server>(config, m_settings.value_or(BackendConfig{}), m_app));
+    m_startMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   }
   return m_server->baseUrl();
 }

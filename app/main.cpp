@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +31,14 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/TextRenderer.h"
 #include "engine/ui/UiSubsystem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
 #include "rewardsdk/ui/ZTCanvas.h"
 #include "game/DataManager.h"
+#include "game/LevelManager.h"
 
 namespace {
 
@@ -62,6 +67,7 @@ struct Options {
   bool debug = false;
   int level = 0;  // 0: the stored level
   std::string windowSize;
+  std::string safeArea;
   std::string channel;
   bool sdkDemo = false;
   bool gles = false;
@@ -76,6 +82,25 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
   if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
   if (width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
   return std::pair{width, height};
+}
+
+// "L,B,R,T", each 0 to 4096 pixels.
+std::optional<std::array<int, 4>> ParseInsets(const std::string& text) {
+  std::array<int, 4> v{};
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &rest) != 4) return std::nullopt;
+  for (int inset : v)
+    if (inset < 0 || inset > 4096) return std::nullopt;
+  return v;
+}
+
+// Wall time of the start-up's steps, for the report.
+struct StartSteps {
+  double window = 0.0, audio = 0.0, scene = 0.0;
+};
+
+double SinceMs(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
 int UsageError(const std::string& message) {
@@ -116,6 +141,8 @@ int main(int argc, char** argv) {
       ->excludes("--report");
   cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
   cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
+  cli.add_option("--safe-area", options.safeArea,
+                 "Screen edges a phone's notch and corners take, as LEFT,BOTTOM,RIGHT,TOP pixels (default none)");
   cli.add_option("--channel", options.channel,
                  "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
@@ -147,6 +174,12 @@ int main(int argc, char** argv) {
     if (!screenSize) return UsageError("--window " + options.windowSize + ": expected WxH, e.g. 390x844, 16 to 8192 each");
   }
 
+  std::optional<std::array<int, 4>> insets;
+  if (!options.safeArea.empty()) {
+    insets = ParseInsets(options.safeArea);
+    if (!insets) return UsageError("--safe-area " + options.safeArea + ": expected LEFT,BOTTOM,RIGHT,TOP pixels, e.g. 0,34,0,47");
+  }
+
   std::optional<mosaic::Script> script;
   if (!options.script.empty()) {
     std::string error;
@@ -164,6 +197,7 @@ int main(int argc, char** argv) {
   const bool wantsScreenshots = !options.screenshot.empty() || (script && script->TakesScreenshots());
   if (wantsScreenshots && !hasDisplay) return UsageError("screenshots need a display (run under xvfb-run)");
 
+  StartSteps start;
   engine::AppConfig config;
   config.headless = !windowed;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -172,7 +206,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Window> window;
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
-  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
+  auto& backend = app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
   if (options.level > 0) DataManager::SetLevel(options.level);
   engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
@@ -183,7 +217,9 @@ int main(int argc, char** argv) {
     windowConfig.openGlEs = options.gles;
     // Scripts, screenshots and a size asked for see that screen, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty() && !screenSize;
+    const auto opening = std::chrono::steady_clock::now();
     window = engine::Window::Create(windowConfig);
+    start.window = SinceMs(opening);
     if (!window && wantsScreenshots) {
       std::cerr << "mosaic: no window could be opened for the screenshots\n";
       return 1;
@@ -203,7 +239,9 @@ int main(int argc, char** argv) {
   }
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
   app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
+  const auto audioOpening = std::chrono::steady_clock::now();
   app.AddSubsystem(std::make_unique<engine::AudioSubsystem>(!windowed));
+  start.audio = SinceMs(audioOpening);
   auto stepTimes = std::make_shared<mosaic::StepTimes>();
   app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
@@ -219,8 +257,15 @@ int main(int argc, char** argv) {
     draw = &app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(*window, everyFrame));
   }
 
+  if (insets) {
+    const engine::Vec2 screen = engine::Camera::ScreenSize();
+    engine::SafeArea::SetScreenSafeArea(engine::Rect2D{{static_cast<float>((*insets)[0]), static_cast<float>((*insets)[1])},
+                                                       {screen.x - static_cast<float>((*insets)[2]),
+                                                        screen.y - static_cast<float>((*insets)[3])}});
+  }
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
+  const auto building = std::chrono::steady_clock::now();
   app.scene().Load([&](engine::Scene& scene) {
     if (options.sdkDemo) {
       mosaic::BuildSdkDemoScene(scene);
@@ -230,6 +275,7 @@ int main(int argc, char** argv) {
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
 
+  start.scene = SinceMs(building);
   if (options.listObjects) {
     app.Frame();  // first updates: the stored level is built
     for (engine::GameObject* object : app.scene().AllObjects()) std::cout << object->Path() << "\n";
@@ -245,8 +291,20 @@ int main(int argc, char** argv) {
     nlohmann::json out = report->Build(app.wallSeconds());
     out.update(extra);
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
-    if (draw && draw->firstDrawn())
+    if (draw && draw->firstDrawn()) {
       out["first_frame_ms"] = std::chrono::duration<double, std::milli>(*draw->firstDrawn() - g_processStart).count();
+      // What the time to the first frame went on. The scene's build includes the reward backend's start
+      // (its first request comes from the creation steps); the first frame includes the first level's
+      // build; fonts open and pictures load wherever they are first needed.
+      out["start_ms"] = {{"window", start.window},
+                         {"audio", start.audio},
+                         {"scene", start.scene},
+                         {"backend", backend.startMilliseconds()},
+                         {"fonts", engine::TextRenderer::fontLoads().milliseconds},
+                         {"font_faces", engine::TextRenderer::fontLoads().count},
+                         {"textures", engine::Resources::textureLoads().milliseconds},
+                         {"first_level", LevelManager::Instance()->GetLevelGenerator()->firstBuildMilliseconds()}};
+    }
     std::cout << out.dump() << std::endl;
   };
 

@@ -159,6 +159,61 @@ void BackendStore::GiveBack(std::unique_ptr<SqlConnection> connection) {
   m_returned.notify_one();
 }
 
+bool BackendStore::Combine(StoreSession& session, const std::function<bool(StoreSession&)>& body) {
+  constexpr size_t kMostPerTransaction = 64;
+  Waiting mine{&body};
+  {
+    std::lock_guard lock(m_combineMutex);
+    m_waiting.push_back(&mine);
+    if (!m_combining) {
+      m_combining = true;
+      mine.state = 2;
+    }
+  }
+  // Either another request runs this body, or this request's turn comes. The states are set and notified
+  // under the lock, so taking it once more here means the notifying request is done with `mine`.
+  mine.state.wait(0);
+  { std::lock_guard lock(m_combineMutex); }
+  if (mine.state == 1) return mine.committed;
+
+  // This request's turn: one transaction for what is waiting, its own body among it (it waits at the front).
+  std::vector<Waiting*> batch;
+  {
+    std::lock_guard lock(m_combineMutex);
+    const size_t count = std::min(m_waiting.size(), kMostPerTransaction);
+    batch.assign(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(count));
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  bool open = session.Begin();
+  // One body alone needs no savepoint: its failure undoes the transaction.
+  const bool alone = batch.size() == 1;
+  for (Waiting* waiting : batch) {
+    waiting->committed = open && (alone || session.Savepoint("request")) && (*waiting->body)(session);
+    if (!open || alone) continue;
+    if (!waiting->committed) session.RollbackToSavepoint("request");
+    open = session.ReleaseSavepoint("request");
+  }
+  open = open && (!alone || batch.front()->committed);
+  const bool committed = open && session.Commit();
+  if (!committed) session.Rollback();
+  const bool mineCommitted = mine.committed && committed;
+  std::lock_guard lock(m_combineMutex);
+  for (Waiting* waiting : batch) {
+    if (waiting == &mine) continue;
+    waiting->committed = waiting->committed && committed;
+    waiting->state = 1;
+    waiting->state.notify_one();
+  }
+  // The turn goes on to the first request that came meanwhile, if any.
+  if (m_waiting.empty()) {
+    m_combining = false;
+  } else {
+    m_waiting.front()->state = 2;
+    m_waiting.front()->state.notify_one();
+  }
+  return mineCommitted;
+}
+
 int BackendStore::inUse() const {
   std::lock_guard lock(m_mutex);
   return m_poolSize - static_cast<int>(m_idle.size());

@@ -3,8 +3,9 @@
 // while one writes, or a database in memory (one connection only: each in-memory connection is a database of
 // its own). All the writing of a pool goes through one shared writing connection, taken in turn: SQLite has one
 // writer at a time anyway, and one connection doing all the writing keeps its pages cached, where writers on
-// connections of their own would each read again what the others changed. Prepared statements are kept per
-// connection. Other processes on the same file wait in SQLite's busy handler.
+// connections of their own would each read again what the others changed (the store runs the transactions of
+// requests waiting for it together: StoreSession::Transact). Prepared statements are kept per connection.
+// Other processes on the same file wait in SQLite's busy handler.
 #include <filesystem>
 #include <memory>
 #include <mutex>

@@ -85,8 +85,21 @@ std::optional<SqlResult> StoreSession::Run(const std::string& sql, const std::ve
 bool StoreSession::Begin() { return m_connection->Usable() && m_connection->Begin(); }
 bool StoreSession::Commit() { return m_connection->Commit(); }
 void StoreSession::Rollback() { m_connection->Rollback(); }
-bool StoreSession::Savepoint() { return m_connection->Script("SAVEPOINT act"); }
-bool StoreSession::RollbackToSavepoint() { return m_connection->Script("ROLLBACK TO SAVEPOINT act"); }
+bool StoreSession::Savepoint(const char* name) { return m_connection->Script(std::string("SAVEPOINT ") + name); }
+bool StoreSession::ReleaseSavepoint(const char* name) { return m_connection->Script(std::string("RELEASE ") + name); }
+bool StoreSession::RollbackToSavepoint(const char* name) {
+  return m_connection->Script(std::string("ROLLBACK TO ") + name);
+}
+
+bool StoreSession::Transact(const std::function<bool(StoreSession&)>& body) {
+  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body);
+  if (!Begin()) return false;
+  if (!body(*this)) {
+    Rollback();
+    return false;
+  }
+  return Commit();
+}
 bool StoreSession::Ping() { return m_connection->Usable() && Run("SELECT 1").has_value(); }
 
 std::optional<StoreSession::User> StoreSession::FindVisitor(const std::string& visitor) {
@@ -140,6 +153,14 @@ std::int64_t StoreSession::Balance(std::int64_t userId, int assetType) {
   const auto rows =
       Run("SELECT hundredths FROM balances WHERE user_id = ? AND asset_type = ?", {userId, std::int64_t{assetType}});
   return rows && !rows->empty() ? rows->Int(0, 0) : 0;
+}
+
+std::pair<std::int64_t, std::int64_t> StoreSession::CashAndCoins(std::int64_t userId) {
+  const auto rows = Run("SELECT asset_type, hundredths FROM balances WHERE user_id = ? AND asset_type IN (0, 8)", {userId});
+  std::pair<std::int64_t, std::int64_t> balances{0, 0};
+  if (rows)
+    for (size_t r = 0; r < rows->rows.size(); ++r) (rows->Int(r, 0) == 8 ? balances.first : balances.second) = rows->Int(r, 1);
+  return balances;
 }
 
 bool StoreSession::AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths) {

@@ -6,6 +6,7 @@
 // claimed only once), so two instances racing over one database cannot both pass it. A session that ends
 // inside a transaction rolls it back.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,12 +83,21 @@ class StoreSession {
   StoreSession& operator=(const StoreSession&) = delete;
   StoreSession& operator=(StoreSession&&) = delete;
 
+  // Runs `body` in a transaction, committed when it returns true and undone when it returns false; false
+  // when it was undone or the commit failed. `body` asks the store through the session it is given, which
+  // on SQLite may be another request's: there one request takes the writer's turn and runs the bodies of all
+  // requests waiting for it in one transaction (each body inside a savepoint of its own, so a body that
+  // fails undoes only its own writes), which spares every request a commit and a turn of its own. `body`
+  // must not start another transaction.
+  bool Transact(const std::function<bool(StoreSession&)>& body);
+
   bool Begin();
   bool Commit();
   void Rollback();
-  // A point inside the transaction to go back to, undoing what was written after it.
-  bool Savepoint();
-  bool RollbackToSavepoint();
+  // A named point inside the transaction to go back to, undoing what was written after it.
+  bool Savepoint(const char* name);
+  bool ReleaseSavepoint(const char* name);
+  bool RollbackToSavepoint(const char* name);
   // The database answers.
   bool Ping();
 
@@ -103,6 +113,8 @@ class StoreSession {
   std::optional<User> UserForToken(const std::string& token, std::int64_t issuedAfterMs);
 
   std::int64_t Balance(std::int64_t userId, int assetType);
+  // Cash (asset type 8) and coins (0), asked together.
+  std::pair<std::int64_t, std::int64_t> CashAndCoins(std::int64_t userId);
   bool AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
   // Takes the amount only where the balance covers it; false when it does not (or on failure).
   bool TakeBalance(std::int64_t userId, int assetType, std::int64_t hundredths);

@@ -1,6 +1,8 @@
 // mosaic-backend: the reference reward backend as a program of its own.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -66,6 +68,10 @@ int RunAdmin(const std::string& database, bool json, const std::string& command,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Many threads allocating and freeing beside each other: glibc would give each freed stretch of a thread's
+  // heap back to the kernel at once, and every such give-back stops all cores to flush their address caches.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   CLI::App cli{"mosaic-backend: the account, game-reward and strategy services on one port"};
   cli.footer(kConfigHelp);
   std::string host = "127.0.0.1";

@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ui/AudioManager.h"
 #include "ui/DebugManager.h"
 #include "ui/PanelManager.h"
+#include "ui/PictureSprite.h"
 #include "ui/SkinPanel.h"
 #include "ui/TweenAnimation.h"
 
@@ -68,6 +70,13 @@ void UIManager::StartGame() {
 
 void UIManager::LevelPassed() {
   SetText(levelPassedText, "LEVEL " + std::to_string(GameManager::currentLevel) + "\nCOMPLETED");
+  // The level just passed is still the stored one.
+  if (engine::Image* picture = levelPicture.Get()) {
+    auto texture = engine::Resources::LoadTexture("Textures/PixelImages/" + LevelManager::Instance()->GetCurrentLevelData().Image());
+    const int side = texture ? std::max(texture->width, texture->height) : 0;
+    picture->SetSprite(side > 0 ? ui::PictureSprite(*texture, std::max(4, 480 / side)) : nullptr);
+    picture->SetColor(side > 0 ? engine::Color::White() : engine::Color::Clear());
+  }
   SetActive(mainUI, false);
   SetActive(playingUI, false);
   SetActive(levelPassedUI, true);

@@ -8,6 +8,7 @@
 //
 //   backend_bench [--seconds S] [--clients 1,16,64] [--threads N] [--no-postgres] [--ops login,balance,...]
 //                 [--log-level info|warn]  (the servers' log level: info logs every login and payment)
+//                 [--baseline PROGRAM]     (an earlier build of mosaic-backend on SQLite, for before and after)
 //   backend_bench --trivial PORT THREADS library|deadlines   (the ceiling's server, started by the bench)
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -91,7 +92,7 @@ class Server {
   bool WaitUntilServing(const std::string& path) const {
     httplib::Client client("127.0.0.1", m_port);
     for (int i = 0; i < 200 && m_pid > 0; ++i) {
-      if (auto answer = client.Get(path); answer && answer->status == 200) return true;
+      if (client.Get(path)) return true;  // any answer: it listens
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -274,6 +275,31 @@ Cell Load(const std::vector<std::string>& urls, Op op, int clients, double secon
   return cell;
 }
 
+// `count` connections that send a request's head a byte every half second until `stop`, as a slow or hostile
+// client does; each opens again when the server gives up on it.
+std::vector<std::thread> SlowClients(const std::string& url, int count, const std::atomic<bool>& stop) {
+  const int port = std::stoi(url.substr(url.rfind(':') + 1));
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i)
+    threads.emplace_back([port, &stop] {
+      const std::string head = "GET /api/v1/account HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(500, 'a');
+      while (!stop) {
+        const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+          for (size_t sent = 0; sent < head.size() && !stop; ++sent) {
+            if (::send(sock, &head[sent], 1, MSG_NOSIGNAL) != 1) break;
+            for (int wait = 0; wait < 50 && !stop; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        ::close(sock);
+      }
+    });
+  return threads;
+}
+
 int ServeTrivial(int port, int threads, bool deadlines) {
   BackendConfig::Server settings;
   settings.threads = threads;
@@ -309,12 +335,15 @@ int main(int argc, char** argv) {
     return ServeTrivial(std::stoi(argv[2]), std::stoi(argv[3]), std::string(argv[4]) == "deadlines");
   double seconds = 2.0;
   std::vector<int> clientCounts{1, 16, 64};
-  int threads = 16;
+  int threads = 64;
   bool postgres = true;
   std::string onlyOps;
   std::string logLevel = "info";
+  std::string baseline;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--baseline" && i + 1 < argc) baseline = argv[++i];
+    else
     if (arg == "--ops" && i + 1 < argc) onlyOps = "," + std::string(argv[++i]) + ",";
     else if (arg == "--log-level" && i + 1 < argc) logLevel = argv[++i];
     else if (arg == "--seconds" && i + 1 < argc) seconds = std::stod(argv[++i]);
@@ -323,7 +352,7 @@ int main(int argc, char** argv) {
     else if (arg == "--no-postgres") postgres = false;
     else {
       std::fprintf(stderr, "usage: backend_bench [--seconds S] [--clients 1,16,64] [--threads N] [--no-postgres] "
-                           "[--ops trivial,login,balance,finished,withdrawal] [--log-level info|warn]\n");
+                           "[--ops trivial,login,balance,finished,withdrawal,slow] [--log-level info|warn] [--baseline PROGRAM]\n");
       return 2;
     }
   }
@@ -374,6 +403,9 @@ int main(int argc, char** argv) {
   add("trivial handler (backend's server)", {{self.string(), "--trivial", "0", threadText, "deadlines"}},
       {Op::Trivial}, "/api/v1/account");
   add("SQLite", {{program, "--config", configFile.string(), "--log-level", logLevel, "--db", (folder / "bench.db").string()}}, wire, "/healthz");
+  if (!baseline.empty())
+    add("SQLite, earlier build", {{baseline, "--config", configFile.string(), "--db", (folder / "before.db").string()}},
+        wire, "/api/v1/account");
   std::unique_ptr<backendtest::ThrowawayPostgres> database;
   if (postgres) {
     database = std::make_unique<backendtest::ThrowawayPostgres>(true);
@@ -395,10 +427,20 @@ int main(int argc, char** argv) {
   std::printf("|---|---|---:|---:|---:|---:|---:|\n");
   std::map<std::string, Cell> cells;
   int round = 0;
+  // The machine is shared, so each backend's cells are measured right after a cell of the trivial handler
+  // at the same number of clients, which is their ceiling.
+  std::map<std::string, double> ceilings;
+  const Target& library = targets.front();
   for (const Op op : {Op::Trivial, Op::Login, Op::Balance, Op::Finish, Op::Withdraw})
     for (int clients : clientCounts) {
       const std::string opName = op == Op::Finish ? "finished" : Name(op);
       if (!onlyOps.empty() && onlyOps.find("," + opName + ",") == std::string::npos) continue;
+      if (op != Op::Trivial) {
+        const Cell ceiling = Load(library.urls, Op::Trivial, clients, seconds, ++round);
+        ceilings[fmt::format("{}|{}", Name(op), clients)] = ceiling.rps;
+        std::printf("| %s, before %s | trivial | %d | %.0f | %.2f | %.2f | %ld |\n", library.name.c_str(), Name(op),
+                    clients, ceiling.rps, ceiling.p50, ceiling.p99, ceiling.errors);
+      }
       for (const Target& target : targets) {
         if (std::find(target.ops.begin(), target.ops.end(), op) == target.ops.end()) continue;
         const Cell cell = Load(target.urls, op, clients, seconds, ++round);
@@ -409,19 +451,35 @@ int main(int argc, char** argv) {
       }
     }
 
+  // The same trivial load while as many slow clients as there are workers dribble requests in.
+  if (onlyOps.empty() || onlyOps.find(",slow,") != std::string::npos)
+    for (size_t t = 0; t < 2; ++t) {
+      std::atomic<bool> stop{false};
+      std::vector<std::thread> slow = SlowClients(targets[t].urls.front(), threads, stop);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const Cell cell = Load(targets[t].urls, Op::Trivial, 16, seconds, ++round);
+      stop = true;
+      for (auto& thread : slow) thread.join();
+      std::printf("| %s, %d slow clients beside | trivial | 16 | %.0f | %.2f | %.2f | %ld |\n", targets[t].name.c_str(),
+                  threads, cell.rps, cell.p50, cell.p99, cell.errors);
+      std::fflush(stdout);
+    }
+
   auto rps = [&](const std::string& target, Op op, int clients) {
     const auto it = cells.find(fmt::format("{}|{}|{}", target, Name(op), clients));
     return it == cells.end() ? 0.0 : it->second.rps;
   };
-  const double ceiling = rps("trivial handler (library server)", Op::Trivial, 16);
-  std::printf("\nAt 16 clients, as ratios to the trivial handler on the library's server (%.0f requests/s):\n\n",
-              ceiling);
+  auto ratio = [&](const std::string& target, Op op, int clients) {
+    const double ceiling = ceilings[fmt::format("{}|{}", Name(op), clients)];
+    return ceiling > 0.0 ? rps(target, op, clients) / ceiling : 0.0;
+  };
+  std::printf("\nAt 16 clients, as ratios to the trivial handler on the library's server measured just before:\n\n");
   std::printf("| backend | login | balance | start/finished | withdrawal |\n|---|---:|---:|---:|---:|\n");
   for (const Target& target : targets) {
     if (target.ops.front() == Op::Trivial) continue;
-    std::printf("| %s | %.2fx | %.2fx | %.2fx | %.2fx |\n", target.name.c_str(), rps(target.name, Op::Login, 16) / ceiling,
-                rps(target.name, Op::Balance, 16) / ceiling, rps(target.name, Op::Finish, 16) / ceiling,
-                rps(target.name, Op::Withdraw, 16) / ceiling);
+    std::printf("| %s | %.2fx | %.2fx | %.2fx | %.2fx |\n", target.name.c_str(), ratio(target.name, Op::Login, 16),
+                ratio(target.name, Op::Balance, 16), ratio(target.name, Op::Finish, 16),
+                ratio(target.name, Op::Withdraw, 16));
   }
   if (postgres) {
     std::printf("\nPostgreSQL, two instances over one: ");

@@ -24,7 +24,7 @@ OUT = ROOT / "tests" / "app" / "level1.script"
 CUBE_SCALE = 0.18
 BOARD_CENTRE_Z = 0.0
 REACH = (1.6, 2.6)  # half extents of the ellipse the pushes start from: the rims and a little beyond
-ROUNDS = 12
+ROUNDS = 30
 SIDES = 8
 STOP_SHORT = 0.3  # the collector stops this far before the groove; the cube it pushes goes on across
 DRAG_SECONDS = 1.2
@@ -108,6 +108,7 @@ def main():
         f"expect Canvas/LevelBar/CubeCountText text Cube\uff1a{len(cells)}",
         "wait 0.5",
         "screenshot main.png",
+        "expect-layout board",
         "# The first press starts play; drive up through the tower so it spills over the picture, and back.",
         f"drag Player world {spill[0]} {DRAG_SECONDS}",
         "expect Canvas/MainUI active false",
@@ -115,6 +116,7 @@ def main():
         f"drag Player world {spill[1]} {DRAG_SECONDS}",
         "wait 1",
         "screenshot playing.png",
+        "expect-layout board",
         *pushes(cells),
         "wait 1",
         "expect Canvas/LevelPassedUI active true",
@@ -127,6 +129,7 @@ def main():
         "wait 0.6",
         "expect ZTCanvas/ZTBoxView/RedPanel active false",
         "screenshot level_passed.png",
+        "expect-layout",
         "click Canvas/LevelPassedUI/BtnNext",
         "# The coins fly to the counter, then the next level is built.",
         "wait 2.5",

@@ -9,6 +9,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "rewardsdk/ui/HistoryItem.h"
 #include "rewardsdk/ui/HistoryPanel.h"
@@ -136,6 +137,17 @@ GameObject& PanelRoot(Scene& scene, const char* name, GameObject* view, engine::
   return panel;
 }
 
+// A viewport that clips and scrolls the rows its content (returned) holds; the clear backing catches drags
+// that start between rows.
+GameObject& ScrollList(Scene& scene, const char* contentName, GameObject& viewport) {
+  viewport.AddComponent<engine::RectMask>();
+  ui::AddImage(viewport, nullptr, {1, 1, 1, 0});
+  auto* scroll = viewport.AddComponent<engine::ScrollRect>();
+  RectTransform& content = ui::Rect(scene, contentName, &viewport, kTop, {0, 0}, {0, 0}, kTop);
+  scroll->SetContent(&content);
+  return content.gameObject();
+}
+
 GameObject& SafeContent(Scene& scene, GameObject* parent) {
   GameObject& area = ui::Fill(scene, "SafeArea", parent).gameObject();
   area.AddComponent<SafeAreaPanel>();
@@ -194,6 +206,15 @@ void BuildSmallRed(Scene& scene, GameObject* area, ZTBoxView& view) {
   pending.SetActive(false);
 }
 
+// A dialog's title on a ribbon of its own, legible over whatever the overlay dims behind it.
+void Ribbon(Scene& scene, GameObject* dialog, Vec2 position, Vec2 size, const char* title) {
+  GameObject& ribbon = ui::Rect(scene, "Ribbon", dialog, kCentre, position, size).gameObject();
+  ui::AddImage(ribbon, "Textures/UI/Pill", {0.55f, 0.05f, 0.10f, 1.0f}, kPillBorder)->SetRaycastTarget(false);
+  engine::Text* label = Label(scene, "Title", &ribbon, kCentre, {0, 2}, {size.x - 40, size.y - 8}, title, 38, kGoldText);
+  label->SetResizeTextForBestFit(true);
+  label->SetBestFitRange(24, 38);
+}
+
 GameObject& Dialog(Scene& scene, const char* name, GameObject* overlay, Vec2 size) {
   GameObject& panel = ui::Rect(scene, name, overlay, kCentre, {0, 0}, size).gameObject();
   panel.transform().SetLocalScale(engine::Vec3(0.0f));
@@ -204,7 +225,7 @@ GameObject& Dialog(Scene& scene, const char* name, GameObject* overlay, Vec2 siz
 void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   GameObject& panel = Dialog(scene, "WaitPanel", overlay, {440, 680});
   view.waitPanel = &panel;
-  Label(scene, "Title", &panel, kCentre, {0, 300}, {560, 70}, "LUCKY ENVELOPE", 46, kGoldText);
+  Ribbon(scene, &panel, {0, 300}, {440, 78}, "LUCKY ENVELOPE");
   GameObject& box = Picture(scene, "WaitBox", &panel, kCentre, {0, -20}, {400, 520}, "Envelope")->gameObject();
   view.waitBox = &box;
   Label(scene, "Cash", &box, kCentre, {0, 140}, {360, 90}, "CASH", 64, kGoldText);
@@ -215,7 +236,10 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   view.waitOpenBtn = open;
   GameObject& tips = ui::Rect(scene, "WaitTips", &panel, kCentre, {0, -318}, {540, 56}).gameObject();
   view.waitTips = &tips;
-  view.waitTipsText = ui::AddText(tips, "", 26, kWhite, engine::FontStyle::Normal);
+  ui::AddImage(tips, "Textures/UI/Pill", {0.0f, 0.0f, 0.0f, 0.55f}, kPillBorder)->SetRaycastTarget(false);
+  GameObject& tipsText = ui::Fill(scene, "WaitTipsText", &tips).gameObject();
+  RectTransform::Of(tipsText).SetOffsets({20, 4}, {-20, -4});
+  view.waitTipsText = ui::AddText(tipsText, "", 26, kWhite, engine::FontStyle::Normal);
   view.waitTipsText->SetResizeTextForBestFit(true);
   view.waitTipsText->SetBestFitRange(18, 26);
   view.waitCloseBtn = CloseButton(scene, "WaitCloseBtn", &panel, {196, 236});
@@ -224,7 +248,7 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
 void BuildOpenPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   GameObject& panel = Dialog(scene, "OpenPanel", overlay, {440, 760});
   view.openPanel = &panel;
-  Label(scene, "Title", &panel, kCentre, {0, 316}, {560, 70}, "CONGRATULATIONS!", 46, kGoldText);
+  Ribbon(scene, &panel, {0, 316}, {500, 78}, "CONGRATULATIONS!");
   GameObject& art = Picture(scene, "Envelope", &panel, kCentre, {0, 0}, {400, 520}, "EnvelopeOpen")->gameObject();
   Label(scene, "YouGot", &art, kCentre, {0, 150}, {300, 44}, "You got", 30, kGrey);
   view.awardText = Amount(scene, "AwardText", &art, kCentre, {0, 84}, {320, 96}, 84, kRed);
@@ -316,7 +340,7 @@ void BuildMoneyPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw) {
 
   GameObject& title = Band(scene, "OptionsTitle", &area, 452, 56, 32).gameObject();
   ui::AddText(title, "Cash out to PayPal", 34, kInk, engine::FontStyle::Bold, engine::TextAnchor::MiddleLeft);
-  GameObject& list = Band(scene, "Options", &area, 524, 520, 24).gameObject();
+  GameObject& list = ScrollList(scene, "Options", Band(scene, "OptionsView", &area, 524, 520, 24).gameObject());
   auto* grid = list.AddComponent<engine::GridLayoutGroup>();
   grid->SetCellSize({250, 150});
   grid->SetSpacing({20, 20});
@@ -424,9 +448,9 @@ void BuildHistoryPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw)
   amount->SetText("$0");
   panel->amountText = amount;
 
-  GameObject& list = ui::Fill(scene, "List", &area).gameObject();
-  RectTransform::Of(list).SetOffsets({24, 180}, {-24, -324});
-  list.AddComponent<engine::RectMask>();
+  GameObject& listView = ui::Fill(scene, "ListView", &area).gameObject();
+  RectTransform::Of(listView).SetOffsets({24, 180}, {-24, -324});
+  GameObject& list = ScrollList(scene, "List", listView);
   auto* column = list.AddComponent<engine::VerticalLayoutGroup>();
   column->SetSpacing(14);
   column->SetControlChildWidth(true);

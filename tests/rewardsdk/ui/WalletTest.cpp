@@ -238,3 +238,33 @@ TEST_F(WalletTest, AnEmptyOptionListShowsTheBalanceWithoutRowsOrThreshold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Collects the log lines of a test.
+class LogLines {
+ public:
+  LogLines() { engine::log::SetListener(&LogLines::Collect, this); }
+  ~LogLines() { engine::log::SetListener(nullptr, nullptr); }
+  bool Has(std::string_view part) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
+  std::vector<std::string> lines;
+
+ private:
+  static void Collect(engine::log::Level, std::string_view line, void* self) {
+    static_cast<LogLines*>(self)->lines.emplace_back(line);
+  }
+};
+
+TEST_F(WalletTest, TheContactButtonMailsTheSupportAddress) {
+  EarnAndOpenWallet(1);
+  Click(wallet().historyBtn);
+  Seconds(0.4f);
+  LogLines log;
+  Click(history().contactBtn);
+  // A run without a window hands the mail to nobody and logs where it would have gone.
+  EXPECT_TRUE(log.Has("mailto:support@example.com")) << (log.lines.empty() ? "" : log.lines.back());
+}
+
+}  // namespace
