@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "app/AutoplayBot.h"
+#include "app/MoneyBot.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "engine/core/GameObject.h"
@@ -20,10 +21,11 @@ nlohmann::json Summary(std::vector<double> values) {
   return {{"mean", mean}, {"p50", values[values.size() / 2]}, {"max", values.back()}};
 }
 
-AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, const StepTimes& steps) {
+AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, const StepTimes& steps,
+                           const std::string& payoutAccount) {
   AutoplayResult result;
+  MoneyBot money(app, payoutAccount);
   auto* bot = app.scene().CreateObject("AutoplayBot")->AddComponent<AutoplayBot>();
-  bot->layout = DefaultBoardLayout();
   std::vector<double> builds;
   nlohmann::json played = nlohmann::json::array();
   app.Frame();  // first updates: the stored level is built
@@ -55,13 +57,17 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
     played.push_back({{"level", level}, {"cubes", cubes}, {"sim_seconds", seconds}, {"passed", true}});
     ++passed;
     app.RunFrames(30);  // the result screen shows a moment before next is pressed
+    money.AfterLevelPassed();
     game->NextLevel();
     builds.push_back(LevelManager::Instance()->GetLevelGenerator()->lastBuildMilliseconds());
   }
   result.allPassed = !failed && passed == levels;
   result.report = {{"levels", played},
                    {"physics_step_ms", Summary(steps.milliseconds)},
-                   {"level_build_ms", Summary(builds)}};
+                   {"level_build_ms", Summary(builds)},
+                   {"boxes_offered", money.boxesOffered()},
+                   {"boxes_opened", money.boxesOpened()},
+                   {"withdrawals", money.withdrawals()}};
   return result;
 }
 

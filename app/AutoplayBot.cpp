@@ -9,15 +9,18 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "game/Cube.h"
+#include "game/BoardFitter.h"
 #include "game/CubeGroove.h"
 #include "game/GameManager.h"
+#include "game/InputController.h"
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 
 namespace mosaic {
 namespace {
 
-constexpr float kPushBehind = 0.58f;     // collector centre behind the cube when a push starts
+constexpr float kFingerAhead = 0.1f;     // world units; some 20 pixels, past the drag's dead zone
+constexpr float kPushClearance = 0.2f;   // the collector's edge behind the cube's centre when a push starts
 constexpr float kArrive = 0.18f;         // close enough to a way point
 constexpr double kJobSeconds = 5.0;      // a push that takes longer is given up
 constexpr double kRestSeconds = 6.0;     // and that cube is left alone this long
@@ -51,19 +54,41 @@ engine::Vec3 Carrot(const engine::Vec3& from, const engine::Vec3& goal, float re
 }  // namespace
 
 engine::Vec3 AutoplayBot::Clamp(engine::Vec3 p) const {
-  // The collector floats over the rims, so it can get behind a cube lying against one.
-  const float reach = 0.8f;
-  p.x = std::clamp(p.x, layout.minX - reach, layout.maxX + reach);
-  p.z = std::clamp(p.z, layout.minZ - reach, layout.maxZ + reach);
-  p.y = layout.planeHeight;
+  // The collector floats over the rims out to their outer edge, so it can get behind a cube lying against one.
+  p = m_reach.Clamp(p);
+  p.y = m_planeHeight;
   return p;
 }
 
+void AutoplayBot::ReadBoard() {
+  if (BoardFitter* fitter = GameManager::Instance()->boardFitter.Get()) {
+    m_board = fitter->inside();
+    m_reach = fitter->reach();
+    m_planeHeight = fitter->planeHeight;
+    m_pushBehind = fitter->collectorRadius() + kPushClearance;
+  }
+}
+
 void AutoplayBot::Drag(const engine::Vec3& worldTarget) {
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  engine::Vec3 screen = camera->WorldToScreenPoint(Clamp(worldTarget));
-  engine::Vec2 size = engine::Camera::ScreenSize();
+  // The bot thinks in targets, as the collector's speed rule alone would follow them: its finger moves towards
+  // the target at the speed that rule gives for the distance, and the drag keeps the collector under the
+  // finger. It stays no farther ahead than the drag turns into that target, so a push into a heap pushes as
+  // hard as the target asks, not as hard as the drag's gain would make it.
+  PlayerController* collector = GameManager::Instance()->player.Get();
+  InputController* input = InputController::Instance();
+  if (!collector) return;
+  const engine::Vec3 at = Flat(collector->transform().position());
+  const engine::Vec3 target = Flat(Clamp(worldTarget));
+  const float distance = glm::length(target - at);
+  const float speed = std::min(PlayerController::kFullSpeed, distance / collector->_maxSpeedAtDistance * PlayerController::kFullSpeed);
+  const engine::Vec3 toTarget = target - m_finger;
+  const float step = speed * engine::Time::deltaTime();
+  m_finger = glm::length(toTarget) > step ? m_finger + glm::normalize(toTarget) * step : target;
+  // At least a finger's dead zone ahead, so a short way is not lost in it.
+  const float ahead = std::max(distance / std::max(input->dragGain, 1.0f), kFingerAhead);
+  if (const engine::Vec3 lead = m_finger - at; glm::length(lead) > ahead) m_finger = at + glm::normalize(lead) * ahead;
+  const engine::Vec2 screen = input->PointerFor(engine::Vec3(m_finger.x, m_planeHeight, m_finger.z));
+  const engine::Vec2 size = engine::Camera::ScreenSize();
   engine::Vec2 p(std::clamp(screen.x, 1.0f, size.x - 1.0f), std::clamp(screen.y, 1.0f, size.y - 1.0f));
   if (p != m_lastPointer) engine::Input::PointerMove(0, p);
   m_lastPointer = p;
@@ -101,11 +126,11 @@ bool AutoplayBot::PlanLanes() {
   // Lanes start behind the near rim, behind the cubes lying against it. The collector gets back there
   // round the outside of the rims, leaving the board near the far rim where few cubes lie: a cube is
   // only ever pushed away from a rim, never into one.
-  const float bottom = layout.minZ - 0.75f;
-  const float outsideLeft = layout.minX - 0.75f, outsideRight = layout.maxX + 0.75f;
-  const float exitZ = layout.maxZ - 0.45f;
+  const float bottom = m_reach.minZ;
+  const float outsideLeft = m_reach.minX, outsideRight = m_reach.maxX;
+  const float exitZ = m_board.maxZ - 0.45f;
   auto lane = [&](engine::Vec3 from, engine::Vec3 to) {
-    const float outside = to.x < (layout.minX + layout.maxX) * 0.5f ? outsideLeft : outsideRight;
+    const float outside = to.x < (m_board.minX + m_board.maxX) * 0.5f ? outsideLeft : outsideRight;
     const float lastX = m_sweep.empty() ? from.x : m_sweep.back().at.x;
     m_sweep.push_back({{lastX, 0, exitZ}, false});
     m_sweep.push_back({{outside, 0, exitZ}, true});
@@ -122,7 +147,7 @@ bool AutoplayBot::PlanLanes() {
   // Cubes pushed out to the sides go up slanting lanes that end in the picture's outer columns.
   for (int side : {-1, 1}) {
     const float edge = side < 0 ? minX : maxX;
-    const float wall = side < 0 ? layout.minX + 0.3f : layout.maxX - 0.3f;
+    const float wall = side < 0 ? m_board.minX + 0.3f : m_board.maxX - 0.3f;
     const float top = lowestEmpty(edge);
     if (top == std::numeric_limits<float>::max()) continue;
     for (float x = edge + static_cast<float>(side) * 0.6f; (wall - x) * static_cast<float>(side) >= 0.0f;
@@ -137,7 +162,7 @@ bool AutoplayBot::PlanLanes() {
   // Cubes lying along a side rim, where the picture's columns reach too close for a lane of their own, go up
   // along it to the row of the nearest empty groove, then across into it.
   for (int side : {-1, 1}) {
-    const float rim = side < 0 ? layout.minX : layout.maxX;
+    const float rim = side < 0 ? m_board.minX : m_board.maxX;
     const float x = rim - static_cast<float>(side) * kRimInset;
     const auto inStrip = [&](const engine::Vec3& c) { return std::abs(c.x - rim) < kRimStrip; };
     float zSum = 0.0f;
@@ -180,9 +205,9 @@ bool AutoplayBot::PlanLanes() {
       return std::abs(c.x - x) < kLaneWidth && c.z > high;
     });
     if (cubesAbove) {
-      const float outside = x < (layout.minX + layout.maxX) * 0.5f ? outsideLeft : outsideRight;
-      m_sweep.push_back({{outside, 0, layout.maxZ + 0.45f}, true});
-      m_sweep.push_back({{x, 0, layout.maxZ + 0.45f}, true});
+      const float outside = x < (m_board.minX + m_board.maxX) * 0.5f ? outsideLeft : outsideRight;
+      m_sweep.push_back({{outside, 0, m_reach.maxZ}, true});
+      m_sweep.push_back({{x, 0, m_reach.maxZ}, true});
       m_sweep.push_back({{x, 0, high - 0.15f}, false});
     }
   }
@@ -284,7 +309,7 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
   engine::Vec3 dir = g - c;
   if (glm::length(dir) < 1e-4f) return c;
   dir = glm::normalize(dir);
-  const engine::Vec3 behind = c - dir * kPushBehind;
+  const engine::Vec3 behind = c - dir * m_pushBehind;
   const float along = glm::dot(here - c, dir);  // negative: behind the cube
   const float lateral = glm::length((here - c) - dir * along);
   // While pushing, the collector keeps to the line from the groove through the cube: a round collector
@@ -305,11 +330,13 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
     m_job->pushing = true;
     return push();
   }
-  // Go round the cube rather than through it when it stands between the collector and its push point.
-  if (along > -kPushBehind * 0.6f && glm::length(here - c) < kPushBehind + 0.6f) {
+  // Go round the cube rather than through it when it stands between the collector and its push point;
+  // where the way round runs past the board's edge, as far as the edge goes and then straight on.
+  if (along > -m_pushBehind * 0.6f && glm::length(here - c) < m_pushBehind + 0.6f) {
     engine::Vec3 side(-dir.z, 0.0f, dir.x);
     if (glm::dot(here - c, side) < 0.0f) side = -side;
-    return Carrot(here, c + side * (kPushBehind + 0.1f) - dir * kPushBehind, kApproachCarrot);
+    const engine::Vec3 round = Flat(Clamp(c + side * (m_pushBehind + 0.1f) - dir * m_pushBehind));
+    if (glm::length(round - here) > kArrive) return Carrot(here, round, kApproachCarrot);
   }
   return Carrot(here, behind, kApproachCarrot);
 }
@@ -325,6 +352,8 @@ void AutoplayBot::Update() {
     m_lastPointer = engine::Vec2(screen);
     engine::Input::PointerDown(0, m_lastPointer);
     m_holding = true;
+    m_finger = Flat(collector->transform().position());
+    ReadBoard();
     PlanSweep();
     m_laneRounds = 0;
     m_collectedAtLanes = 0;

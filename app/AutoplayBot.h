@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "app/scene/GameScene.h"
+#include "game/BoardRect.h"
 
 class Cube;
 class CubeGroove;
@@ -18,7 +18,6 @@ namespace mosaic {
 
 class AutoplayBot : public engine::Component {
  public:
-  BoardLayout layout;
 
   void Update() override;
   bool holding() const { return m_holding; }
@@ -36,8 +35,14 @@ class AutoplayBot : public engine::Component {
   engine::Vec3 NextTarget(const engine::Vec3& collector);
   std::optional<Job> PickJob(const engine::Vec3& collector);
   engine::Vec3 Clamp(engine::Vec3 p) const;
+  // The board of the level about to be played, as its BoardFitter sized it.
+  void ReadBoard();
   void Drag(const engine::Vec3& worldTarget);
 
+  BoardRect m_board;  // inside the rims
+  BoardRect m_reach;  // where the collector's centre may go
+  float m_planeHeight = 0.2f;
+  float m_pushBehind = 0.58f;  // collector centre behind the cube when a push starts
   bool m_holding = false;
   struct Waypoint {
     engine::Vec3 at{0.0f};
@@ -55,6 +60,7 @@ class AutoplayBot : public engine::Component {
   std::optional<Job> m_job;
   std::vector<std::pair<engine::Ref<Cube>, double>> m_resting;  // cubes to leave alone for a while
   engine::Vec2 m_lastPointer{0.0f};
+  engine::Vec3 m_finger{0.0f};  // where the bot's finger holds the collector, on the ground
 };
 
 }  // namespace mosaic

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/RewardBackend.h"
+#include "engine/core/Time.h"
+#include "engine/files/PrivateFiles.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebClient.h"
 #include "rewardsdk/net/ZTConfig.h"
@@ -84,7 +88,7 @@ SharedKeys KeysOf(const std::filesystem::path& dataDir) {
     return GenerateKeys();
   }
   SharedKeys keys = GenerateKeys();
-  std::filesystem::create_directories(dataDir, ec);
+  engine::PrivateFiles::CreateFolder(dataDir);
   if (!WriteKeys(file, keys))
     engine::log::Error("{} cannot be written; the embedded backend's keys last for this run only", file.string());
   return keys;
@@ -97,10 +101,10 @@ SharedKeys KeysOf(const std::filesystem::path& dataDir) {
 // out). Its log lines, written from its own thread, reach the engine log here on the main thread.
 class EmbeddedBackend::Server : public engine::Subsystem {
  public:
-  Server(const ZTConfig& config, const std::filesystem::path& dataDir);
+  Server(const ZTConfig& config, BackendConfig settings, const engine::App& app);
   ~Server() override;
   const std::string& baseUrl() const { return m_baseUrl; }
-  void BeginFrame() override { FlushLog(); }
+  void BeginFrame() override;
 
  private:
   struct LogQueue {
@@ -108,7 +112,13 @@ class EmbeddedBackend::Server : public engine::Subsystem {
     std::vector<std::pair<engine::log::Level, std::string>> lines;
   };
   void FlushLog();
+  std::int64_t AppMilliseconds() const;
 
+  // A headless run plays in simulated time, and so does its backend: intervals and delays pass with the
+  // game's frames, however fast they are computed. A window plays in real time, on the system clock.
+  bool m_simulated = false;
+  std::int64_t m_startedAt = 0;
+  std::shared_ptr<std::atomic<std::int64_t>> m_now = std::make_shared<std::atomic<std::int64_t>>(0);
   LogQueue m_log;  // outlives the backend, which writes to it until it has stopped
   std::unique_ptr<RewardBackend> m_backend;
   std::string m_baseUrl;
@@ -127,25 +137,35 @@ void EmbeddedBackend::FillKeys(ZTConfig& config) {
 std::string EmbeddedBackend::BaseUrl(const ZTConfig& config) {
   if (!m_server) {
     engine::WebClient::Of(m_app);
-    m_server = &m_app.AddSubsystem(std::make_unique<Server>(config, m_app.config().dataDir));
+    m_server = &m_app.AddSubsystem(std::make_unique<Server>(config, m_settings.value_or(BackendConfig{}), m_app));
   }
   return m_server->baseUrl();
 }
 
-EmbeddedBackend::Server::Server(const ZTConfig& config, const std::filesystem::path& dataDir) {
-  BackendConfig backendConfig;
+EmbeddedBackend::Server::Server(const ZTConfig& config, BackendConfig backendConfig, const engine::App& app)
+    : m_simulated(app.config().headless) {
+  const std::filesystem::path& dataDir = app.config().dataDir;
+  // The wall clock now, counted back to the app's time zero.
+  m_startedAt = SystemMilliseconds() - std::llround(engine::Time::unscaledTime() * 1000.0);
+  m_now->store(AppMilliseconds());
   backendConfig.appKey = config.appKey;
   backendConfig.appToken = config.appToken;
   backendConfig.PPPPP = config.PPPPP;
   backendConfig.VVVVV = config.VVVVV;
   backendConfig.strategyKeySalt = config.strategyKeySalt;
+  // One player's requests: a few workers (and as many database connections) are plenty.
+  backendConfig.server.threads = 4;
   BackendLog log([queue = &m_log](engine::log::Level level, std::string line) {
     std::lock_guard lock(queue->mutex);
     queue->lines.emplace_back(level, std::move(line));
   });
-  m_backend = std::make_unique<RewardBackend>(std::move(backendConfig),
-                                              dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile,
-                                              SystemMilliseconds, std::move(log));
+  // Payout addresses and push tokens: the database is its owner's only.
+  const std::filesystem::path database = dataDir.empty() ? std::filesystem::path() : dataDir / kDatabaseFile;
+  if (!database.empty()) engine::PrivateFiles::Prepare(database);
+  m_backend = std::make_unique<RewardBackend>(std::move(backendConfig), database,
+                                              m_simulated ? BackendClock([now = m_now] { return now->load(); })
+                                                          : BackendClock(SystemMilliseconds),
+                                              std::move(log));
   if (m_backend->Start("127.0.0.1", 0)) m_baseUrl = m_backend->BaseUrl();
   FlushLog();
   if (m_baseUrl.empty()) engine::log::Error("the embedded reward backend did not start; reward requests will fail");
@@ -153,6 +173,15 @@ EmbeddedBackend::Server::Server(const ZTConfig& config, const std::filesystem::p
 
 EmbeddedBackend::Server::~Server() {
   m_backend.reset();
+  FlushLog();
+}
+
+std::int64_t EmbeddedBackend::Server::AppMilliseconds() const {
+  return m_startedAt + std::llround(engine::Time::unscaledTime() * 1000.0);
+}
+
+void EmbeddedBackend::Server::BeginFrame() {
+  if (m_simulated) m_now->store(AppMilliseconds());
   FlushLog();
 }
 

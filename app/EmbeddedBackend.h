@@ -4,8 +4,10 @@
 // loopback port, with its database in the app's data folder, and stops with the app. Its keys are the game's:
 // generated at random for a fresh data folder and kept there in "reward-keys.json" (owner read/write only), or
 // in memory for a run without a data folder.
+#include <optional>
 #include <string>
 
+#include "backend/BackendConfig.h"
 #include "engine/app/App.h"
 #include "rewardsdk/net/ZTBackendHost.h"
 
@@ -16,7 +18,10 @@ class EmbeddedBackend : public ZTBackendHost {
   static constexpr const char* kKeysFile = "reward-keys.json";
   static constexpr const char* kDatabaseFile = "reward-backend.db";
 
-  explicit EmbeddedBackend(engine::App& app) : m_app(app) {}
+  // `settings` gives the backend its envelopes, withdrawal options, withdrawals and strategies (its keys
+  // are always the game's); without, it runs on its defaults.
+  explicit EmbeddedBackend(engine::App& app, std::optional<BackendConfig> settings = std::nullopt)
+      : m_app(app), m_settings(std::move(settings)) {}
 
   void FillKeys(ZTConfig& config) override;
   std::string BaseUrl(const ZTConfig& config) override;
@@ -26,6 +31,7 @@ class EmbeddedBackend : public ZTBackendHost {
   class Server;
 
   engine::App& m_app;
+  std::optional<BackendConfig> m_settings;
   Server* m_server = nullptr;  // owned by the app, as a subsystem of its own once started
 };
 

@@ -1,11 +1,14 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
+#include "app/AutoplayBot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameManager.h"
 
 namespace mosaic {
 namespace {
@@ -155,12 +159,15 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
     } else if (step.verb == "click") {
       if (!words(1)) return fail("expected one scene path");
     } else if (step.verb == "drag") {
-      // From a point, or from where an object is on screen (PATH X1 Y1 SECONDS).
+      // From a point, or from where an object is on screen (PATH X1 Y1 SECONDS, PATH world X Z SECONDS).
       std::string_view probe = rest;
       std::optional<std::string> first = NextWord(probe);
-      const size_t count = first && !Number(*first) ? 4 : 5;
-      if (!words(count) || !numbers(count == 4 ? 1 : 0) || *Number(step.args.back()) < 0)
-        return fail("expected X0 Y0 X1 Y1 SECONDS or PATH X1 Y1 SECONDS");
+      std::optional<std::string> second = NextWord(probe);
+      const bool fromObject = first && !Number(*first);
+      const bool toWorld = fromObject && second && *second == "world";
+      const size_t count = toWorld ? 5 : fromObject ? 4 : 5;
+      if (!words(count) || !numbers(toWorld ? 2 : fromObject ? 1 : 0) || *Number(step.args.back()) < 0)
+        return fail("expected X0 Y0 X1 Y1 SECONDS, PATH X1 Y1 SECONDS or PATH world X Z SECONDS");
     } else if (step.verb == "type") {
       std::optional<std::string> path = NextWord(rest);
       if (!path) return fail("expected a scene path and a text");
@@ -172,6 +179,20 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
       step.verb = "expect " + *what;
       step.args = {*path, RestValue(rest)};
       if (*what == "active" && step.args[1] != "true" && step.args[1] != "false") return fail("expected true or false");
+    } else if (step.verb == "wait-for") {
+      std::optional<std::string> path = NextWord(rest);
+      std::optional<std::string> what = NextWord(rest);
+      std::optional<std::string> value = NextWord(rest);
+      std::optional<std::string> seconds = NextWord(rest);
+      if (!path || !what || *what != "active" || !value || (*value != "true" && *value != "false") ||
+          (seconds && (!Number(*seconds) || *Number(*seconds) <= 0)) || NextWord(rest))
+        return fail("expected PATH active true|false [SECONDS]");
+      step.args = {*path, *value, seconds.value_or("10")};
+    } else if (step.verb == "play-level") {
+      std::optional<std::string> seconds = NextWord(rest);
+      if ((seconds && (!Number(*seconds) || *Number(*seconds) <= 0)) || NextWord(rest))
+        return fail("expected nothing or a number of seconds");
+      step.args = {seconds.value_or("300")};
     } else if (step.verb == "expect-pref") {
       std::optional<std::string> key = NextWord(rest);
       if (!key) return fail("expected a key and a value");
@@ -228,6 +249,35 @@ void ScriptRunner::Wait(float seconds) {
   while (engine::Time::unscaledTime() + slack < until && !m_app.quitRequested()) m_app.Frame();
 }
 
+std::string ScriptRunner::WaitFor(const std::string& path, bool active, double realSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+  for (;;) {
+    engine::GameObject* object = m_app.scene().Find(path);
+    if ((object && object->activeInHierarchy()) == active) return "";
+    if (std::chrono::steady_clock::now() > until || m_app.quitRequested())
+      return "waited " + std::to_string(static_cast<int>(realSeconds)) + " s for " + path + " to be " +
+             (active ? "active" : "inactive");
+    m_app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::string ScriptRunner::PlayLevel(double seconds) {
+  GameManager* game = GameManager::Instance();
+  if (game->GetStatus() == GameStatus::LevelPassed) return "the level is passed already";
+  engine::GameObject* object = m_app.scene().CreateObject("AutoplayBot");
+  object->AddComponent<AutoplayBot>();
+  const double until = engine::Time::time() + seconds;
+  while (game->GetStatus() != GameStatus::LevelPassed && engine::Time::time() < until && !m_app.quitRequested())
+    m_app.Frame();
+  m_app.scene().Destroy(object);
+  m_app.Frame();
+  if (game->GetStatus() != GameStatus::LevelPassed)
+    return "the bot did not pass level " + std::to_string(GameManager::currentLevel) + " within " +
+           std::to_string(static_cast<int>(seconds)) + " s";
+  return "";
+}
+
 std::optional<engine::Vec2> ScriptRunner::ScreenPointOf(const std::string& path) const {
   engine::GameObject* object = m_app.scene().Find(path);
   if (!object) return std::nullopt;
@@ -275,6 +325,13 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     Frames(static_cast<int>(number(0)));
   } else if (step.verb == "click") {
     return Click(a[0]);
+  } else if (step.verb == "drag" && a.size() == 5 && a[1] == "world") {
+    std::optional<engine::Vec2> from = ScreenPointOf(a[0]);
+    engine::Camera* camera = engine::Camera::main();
+    if (!from || !camera) return "no object on screen at " + a[0];
+    const float height = m_app.scene().Find(a[0])->transform().position().y;
+    const engine::Vec3 to = camera->WorldToScreenPoint({number(2), height, number(3)});
+    return Drag(*from, {to.x, to.y}, number(4));
   } else if (step.verb == "drag" && a.size() == 4) {
     std::optional<engine::Vec2> from = ScreenPointOf(a[0]);
     if (!from) return "no object on screen at " + a[0];
@@ -287,6 +344,10 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     if (std::string failure = Click(a[0]); !failure.empty()) return failure;
     engine::EventSystem::QueueText(a[1]);
     m_app.Frame();
+  } else if (step.verb == "play-level") {
+    return PlayLevel(*Number(a[0]));
+  } else if (step.verb == "wait-for") {
+    return WaitFor(a[0], a[1] == "true", *Number(a[2]));
   } else if (step.verb == "expect text") {
     engine::GameObject* object = m_app.scene().Find(a[0]);
     if (!object) return "expected text " + Quoted(a[1]) + ", but there is no object at " + a[0];

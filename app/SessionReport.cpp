@@ -4,6 +4,10 @@
 #include "game/CoinManager.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "rewardsdk/net/ZTGlobalData.h"
+#include "rewardsdk/services/EventTracker.h"
+#include "rewardsdk/services/FCMManager.h"
+#include "rewardsdk/services/Net.h"
 
 namespace mosaic {
 
@@ -28,6 +32,11 @@ nlohmann::json SessionReport::Build(double wallSeconds) const {
       {"frames", engine::Time::frameCount()},
       {"sim_seconds", engine::Time::time()},
       {"wall_seconds", wallSeconds},
+      {"channel", Net::deviceInfo.channel},
+      {"money", ZTGlobalData::moneyAmount},
+      {"withdraw_options", ZTGlobalData::withdrawDatas.size()},
+      {"events_tracked", EventTracker::trackedCount()},
+      {"push_received", FCMManager::receivedCount()},
   };
 }
 

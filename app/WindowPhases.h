@@ -1,7 +1,8 @@
 #pragma once
 // The window's two halves go where the main loop needs them: its events before the input is read
 // (WindowEvents, added first), its drawing after the interface has built its overlay (WindowDraw, added
-// last). A headless run that only wants screenshots draws just the frames it asks for.
+// last). A headless run that only wants screenshots draws nothing on its own: its screenshots draw the frame
+// as it stands.
 #include <chrono>
 #include <optional>
 
@@ -23,19 +24,16 @@ class WindowDraw : public engine::Subsystem {
  public:
   WindowDraw(engine::Window& window, bool everyFrame) : m_window(window), m_everyFrame(everyFrame) {}
   void EndFrame() override {
-    if (!m_everyFrame && !m_drawNext) return;
+    if (!m_everyFrame) return;
     m_window.EndFrame();
-    m_drawNext = false;
     if (!m_firstDrawn) m_firstDrawn = std::chrono::steady_clock::now();
   }
-  void DrawNextFrame() { m_drawNext = true; }
   // When the first frame was drawn.
   std::optional<std::chrono::steady_clock::time_point> firstDrawn() const { return m_firstDrawn; }
 
  private:
   engine::Window& m_window;
   bool m_everyFrame = true;
-  bool m_drawNext = false;
   std::optional<std::chrono::steady_clock::time_point> m_firstDrawn;
 };
 

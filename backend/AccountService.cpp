@@ -51,21 +51,20 @@ WithdrawData OptionRecord(const BackendConfig::WithdrawOption& option) {
 }  // namespace
 
 AccountService::AccountService(const BackendConfig& config, BackendStore& store, BackendClock clock,
-                               const BackendLog& log)
-    : m_config(config), m_store(store), m_clock(std::move(clock)), m_log(log), m_envelope(config, log) {}
+                               const BackendLog& log, BackendMetrics& metrics)
+    : m_config(config), m_store(store), m_clock(clock), m_log(log), m_metrics(metrics), m_envelope(config, clock, log) {}
 
-void AccountService::Register(httplib::Server& server, std::mutex& mutex) {
-  auto bind = [this, &mutex](void (AccountService::*handler)(const httplib::Request&, httplib::Response&)) {
-    return ServiceEnvelope::Serialised(mutex, [this, handler](const httplib::Request& q, httplib::Response& s) {
-      (this->*handler)(q, s);
-    });
+void AccountService::Register(httplib::Server& server) {
+  auto bind = [this](const char* endpoint, void (AccountService::*handler)(const httplib::Request&, httplib::Response&)) {
+    return m_metrics.Measured(BackendMetrics::Service::Account, endpoint,
+                              [this, handler](const httplib::Request& q, httplib::Response& s) { (this->*handler)(q, s); });
   };
-  server.Post("/api/v1/login/visitor_lf", bind(&AccountService::Login));
-  server.Get("/api/v1/account", bind(&AccountService::Account));
-  server.Get("/api/v1/withdrawals/amountType", bind(&AccountService::WithdrawOptions));
-  server.Get("/api/v1/withdrawals", bind(&AccountService::WithdrawHistory));
-  server.Post("/api/v1/withdrawal", bind(&AccountService::Withdraw));
-  server.Get("/api/v1/fb/flash", bind(&AccountService::PushToken));
+  server.Post("/api/v1/login/visitor_lf", bind("login", &AccountService::Login));
+  server.Get("/api/v1/account", bind("account", &AccountService::Account));
+  server.Get("/api/v1/withdrawals/amountType", bind("withdraw_options", &AccountService::WithdrawOptions));
+  server.Get("/api/v1/withdrawals", bind("withdraw_history", &AccountService::WithdrawHistory));
+  server.Post("/api/v1/withdrawal", bind("withdrawal", &AccountService::Withdraw));
+  server.Get("/api/v1/fb/flash", bind("push_token", &AccountService::PushToken));
 }
 
 void AccountService::Login(const httplib::Request& req, httplib::Response& res) {
@@ -81,10 +80,10 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   if (visitor.empty()) return m_envelope.Refuse(res, 400, 400, "no visitor id");
 
   const std::int64_t now = m_clock();
-  auto user = m_store.FindVisitor(visitor);
-  const bool isNew = !user;
-  if (!user) user = m_store.CreateVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now);
-  const auto token = user ? m_store.IssueToken(user->id, now) : std::nullopt;
+  StoreSession db = m_store.Session();
+  bool isNew = false;
+  const auto user = db.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
+  const auto token = user ? db.IssueToken(user->id, now) : std::nullopt;
   if (!token) return m_envelope.Refuse(res, 500, 500, "login failed");
 
   UserInfo info;
@@ -99,19 +98,21 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   info.now = std::to_string(now);
   for (int assetType : {kCash, kCoins})
     info.balanceInfos.push_back(
-        BalanceInfo{assetType, assetType == kCash ? "USD" : "COIN", Amount(m_store.Balance(user->id, assetType))});
+        BalanceInfo{assetType, assetType == kCash ? "USD" : "COIN", Amount(db.Balance(user->id, assetType))});
   LoginResponse response;
   response.msg = "success";
   response.data = LoginResponseData{*token, info, user->uk};
   m_log.Info("visitor {} logged in{}", user->uid, isNew ? " (new)" : "");
+  m_metrics.CountLogin();
   m_envelope.Reply(res, response);
 }
 
 void AccountService::Account(const httplib::Request& req, httplib::Response& res) {
   if (!m_envelope.OpenRecord(req, res)) return;
-  const auto user = m_envelope.Authorise(req, res, m_store);
+  StoreSession db = m_store.Session();
+  const auto user = m_envelope.Authorise(req, res, db);
   if (!user) return;
-  SettleDueWithdrawals();
+  SettleDue(db, user->id);
   AccountResponse response;
   response.msg = "success";
   response.data.emplace();
@@ -120,30 +121,31 @@ void AccountService::Account(const httplib::Request& req, httplib::Response& res
     asset.assetType = assetType;
     asset.awardType = assetType;
     asset.currencyCode = assetType == kCash ? "USD" : "COIN";
-    asset.amount = Amount(m_store.Balance(user->id, assetType));
+    asset.amount = Amount(db.Balance(user->id, assetType));
     asset.id = user->uid + "-" + std::to_string(assetType);
     response.data->list.push_back(asset);
   }
   m_envelope.Reply(res, response);
 }
 
-std::optional<std::pair<BackendStore::User, WithdrawRequestModel>> AccountService::OpenWithdrawQuery(
-    const httplib::Request& req, httplib::Response& res) {
+std::optional<std::pair<StoreSession::User, WithdrawRequestModel>> AccountService::OpenWithdrawQuery(
+    const httplib::Request& req, httplib::Response& res, StoreSession& db) {
   const auto plain = m_envelope.OpenRecord(req, res);
   if (!plain) return std::nullopt;
-  auto user = m_envelope.Authorise(req, res, m_store);
+  auto user = m_envelope.Authorise(req, res, db);
   if (!user) return std::nullopt;
   WithdrawRequestModel query;
   if (!WireQuery::Read(*plain, query)) {
     m_envelope.Refuse(res, 400, 400, "malformed query");
     return std::nullopt;
   }
-  SettleDueWithdrawals();
+  SettleDue(db, user->id);
   return std::pair{std::move(*user), std::move(query)};
 }
 
 void AccountService::WithdrawOptions(const httplib::Request& req, httplib::Response& res) {
-  auto opened = OpenWithdrawQuery(req, res);
+  StoreSession db = m_store.Session();
+  auto opened = OpenWithdrawQuery(req, res, db);
   if (!opened) return;
   const auto& [user, query] = *opened;
   WithdrawLimitResponseModel response;
@@ -151,20 +153,21 @@ void AccountService::WithdrawOptions(const httplib::Request& req, httplib::Respo
   response.data.emplace();
   for (const auto& option : m_config.withdrawOptions) {
     if (option.type != query.assetType) continue;
-    if (option.times == 1 && m_store.OptionUses(user.id, option.id) > 0) continue;
+    if (option.times == 1 && db.OptionUses(user.id, option.id) > 0) continue;
     response.data->push_back(OptionRecord(option));
   }
   m_envelope.Reply(res, response);
 }
 
 void AccountService::WithdrawHistory(const httplib::Request& req, httplib::Response& res) {
-  auto opened = OpenWithdrawQuery(req, res);
+  StoreSession db = m_store.Session();
+  auto opened = OpenWithdrawQuery(req, res, db);
   if (!opened) return;
   const auto& [user, query] = *opened;
   WithdrawHistoryResponseModel response;
   response.msg = "success";
   response.data.emplace();
-  for (const auto& w : m_store.Withdrawals(user.id, query.assetType)) {
+  for (const auto& w : db.Withdrawals(user.id, query.assetType)) {
     WithdrawData entry;
     entry.amount = Amount(w.amountHundredths);
     entry.paymentType = w.paymentType;
@@ -196,31 +199,30 @@ const BackendConfig::WithdrawOption* AccountService::FindOption(int assetType, c
 void AccountService::Withdraw(const httplib::Request& req, httplib::Response& res) {
   const auto plain = m_envelope.OpenRecord(req, res);
   if (!plain) return;
-  const auto user = m_envelope.Authorise(req, res, m_store);
-  if (!user) return;
   WithdrawRequestModel request;
   if (!WireJson::Parse(*plain, request)) return m_envelope.Refuse(res, 400, 400, "malformed withdrawal");
-  SettleDueWithdrawals();
+  StoreSession db = m_store.Session();
+  const auto user = m_envelope.Authorise(req, res, db);
+  if (!user) return;
+  SettleDue(db, user->id);
+  m_envelope.Once(db, *user, req, request.random, res, [&] { return FileWithdrawal(db, *user, request); });
+}
 
+ServiceEnvelope::Answer AccountService::FileWithdrawal(StoreSession& db, const StoreSession::User& user,
+                                                       const WithdrawRequestModel& request) {
   const auto* option =
       FindOption(request.assetType, request.paymentTypeCode.value_or(""), Hundredths(request.paymentAmount));
-  if (!option) return m_envelope.Refuse(res, 200, 1002, "no such withdrawal option");
-  if (option->times == 1 && m_store.OptionUses(user->id, option->id) > 0)
-    return m_envelope.Refuse(res, 200, 1005, "withdrawal option already used");
+  if (!option) return ServiceEnvelope::Refusal(200, 1002, "no such withdrawal option");
+  if (option->times == 1 && db.OptionUses(user.id, option->id) > 0)
+    return ServiceEnvelope::Refusal(200, 1005, "withdrawal option already used");
   const std::string account = request.paymentAccount.value_or("");
-  if (!LooksLikeAccount(account)) return m_envelope.Refuse(res, 200, 1006, "invalid payout account");
+  if (!LooksLikeAccount(account)) return ServiceEnvelope::Refusal(200, 1006, "invalid payout account");
   const std::int64_t cost = option->type == kCash ? Hundredths(option->amount)
                                                   : Hundredths(option->amount / option->coinAmount * 1000.0);
   const std::int64_t now = m_clock();
-
-  if (!m_store.Begin()) return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
-  if (m_store.Balance(user->id, option->type) < cost) {
-    m_store.Rollback();
-    m_log.Info("withdrawal of visitor {} refused: balance too low", user->uid);
-    return m_envelope.Refuse(res, 200, 1001, "insufficient balance");
-  }
-  BackendStore::Withdrawal w;
+  StoreSession::Withdrawal w;
   w.id = SecureRandom::HexDigits(8);
+  w.userId = user.id;
   w.optionId = option->id;
   w.assetType = option->type;
   w.paymentType = option->paymentType;
@@ -229,12 +231,16 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   w.costHundredths = cost;
   w.createdMs = now;
   w.settleMs = now + static_cast<std::int64_t>(m_config.withdrawals.settleDelaySeconds) * 1000;
-  if (!m_store.AddBalance(user->id, option->type, -cost) || !m_store.InsertWithdrawal(user->id, w) ||
-      !m_store.Commit()) {
-    m_store.Rollback();
-    return m_envelope.Refuse(res, 500, 500, "withdrawal failed");
+  // Each rule is one statement whose changed rows say whether it held, whatever else runs at the same time.
+  if (option->times == 1 && !db.ClaimOption(user.id, option->id, w.id))
+    return ServiceEnvelope::Refusal(200, 1005, "withdrawal option already used");
+  if (!db.TakeBalance(user.id, option->type, cost)) {
+    m_log.Info("withdrawal of visitor {} refused: balance too low", user.uid);
+    return ServiceEnvelope::Refusal(200, 1001, "insufficient balance");
   }
-  m_log.Info("visitor {} asked to withdraw option {}", user->uid, option->id);
+  if (!db.InsertWithdrawal(w)) return ServiceEnvelope::Refusal(500, 500, "withdrawal failed");
+  m_log.Info("visitor {} asked to withdraw option {}", user.uid, option->id);
+  m_metrics.CountWithdrawal();
 
   WithdrawResponseModel response;
   response.msg = "success";
@@ -250,30 +256,45 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   result.paymentName = option->paymentType;
   result.costAssetType = std::to_string(option->type);
   result.costAmount = Amount(cost);
-  m_envelope.Reply(res, response);
+  return ServiceEnvelope::Ok(response);
 }
 
 void AccountService::PushToken(const httplib::Request& req, httplib::Response& res) {
   // The push-token update carries no record and so no signature; the login token is what authorises it.
-  const auto user = m_envelope.Authorise(req, res, m_store);
+  StoreSession db = m_store.Session();
+  const auto user = m_envelope.Authorise(req, res, db);
   if (!user) return;
   const std::string token = req.get_param_value("gfbtoken");
   if (token.empty() || token.size() > 4096) return m_envelope.Refuse(res, 400, 400, "no push token");
-  if (!m_store.SetPushToken(user->id, token, m_clock())) return m_envelope.Refuse(res, 500, 500, "not stored");
+  if (!db.SetPushToken(user->id, token, m_clock())) return m_envelope.Refuse(res, 500, 500, "not stored");
   BaseResponse response;
   response.msg = "success";
   m_envelope.Reply(res, response);
 }
 
-void AccountService::SettleDueWithdrawals() {
-  for (const auto& [userId, w] : m_store.DueWithdrawals(m_clock())) {
-    const auto& failed = m_config.withdrawals.failedAccounts;
-    const bool refused = std::find(failed.begin(), failed.end(), w.account) != failed.end();
-    if (!m_store.Begin()) return;
-    const bool ok = m_store.SetWithdrawalStatus(w.id, refused ? kFailed : kSettled) &&
-                    (!refused || m_store.AddBalance(userId, w.assetType, w.costHundredths));
-    if (ok && m_store.Commit()) continue;
-    m_store.Rollback();
-    return;
+int AccountService::SettleDueWithdrawals() {
+  StoreSession db = m_store.Session();
+  return SettleDue(db, std::nullopt);
+}
+
+int AccountService::SettleDue(StoreSession& db, std::optional<std::int64_t> userId) {
+  const std::int64_t now = m_clock();
+  // Most requests find nothing due; only then is a write transaction worth taking.
+  if (!db.HasDueWithdrawals(now, userId)) return 0;
+  const auto& failed = m_config.withdrawals.failedAccounts;
+  int settled = 0;
+  for (;;) {
+    if (!db.Begin()) return settled;
+    const auto due = db.ClaimDueWithdrawals(now, userId, 100);
+    std::vector<std::pair<const StoreSession::Withdrawal*, bool>> ended;
+    for (const auto& w : due) {
+      const bool refused = std::find(failed.begin(), failed.end(), w.account) != failed.end();
+      if (db.SettleWithdrawal(w, refused ? kFailed : kSettled, now)) ended.emplace_back(&w, refused);
+    }
+    if (!db.Commit()) return settled;
+    for (const auto& [w, refused] : ended)
+      m_log.Info("withdrawal {} of visitor {} {}", w->id, w->uid, refused ? "failed, refunded" : "settled");
+    settled += static_cast<int>(ended.size());
+    if (due.size() < 100) return settled;
   }
 }

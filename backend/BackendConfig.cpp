@@ -100,12 +100,19 @@ std::optional<BackendConfig> BackendConfig::FromJson(const json& root, std::stri
                              Take(*e, "maxAmount", config.envelopes.maxAmount, w, error) &&
                              Take(*e, "normalInterval", config.envelopes.normalInterval, w, error) &&
                              Take(*e, "unclaimedInterval", config.envelopes.unclaimedInterval, w, error) &&
-                             Take(*e, "requireVideo", config.envelopes.requireVideo, w, error))) {
+                             Take(*e, "requireVideo", config.envelopes.requireVideo, w, error) &&
+                             Take(*e, "dailyCap", config.envelopes.dailyCap, w, error) &&
+                             Take(*e, "intervalTolerance", config.envelopes.intervalTolerance, w, error))) {
       if (error.empty()) error = "envelopes is not an object";
       return std::nullopt;
     }
     if (config.envelopes.minAmount <= 0.0 || config.envelopes.maxAmount < config.envelopes.minAmount) {
       error = "envelopes needs 0 < minAmount <= maxAmount";
+      return std::nullopt;
+    }
+    if (config.envelopes.normalInterval < 0 || config.envelopes.unclaimedInterval < 0 ||
+        config.envelopes.dailyCap < 0.0 || config.envelopes.intervalTolerance < 0.0) {
+      error = "envelopes needs intervals, dailyCap and intervalTolerance of 0 or more";
       return std::nullopt;
     }
   }
@@ -122,9 +129,55 @@ std::optional<BackendConfig> BackendConfig::FromJson(const json& root, std::stri
     }
   }
   if (const auto w = root.find("withdrawals"); w != root.end()) {
-    if (!w->is_object() || !(Take(*w, "settleDelaySeconds", config.withdrawals.settleDelaySeconds, "withdrawals.", error) &&
-                             Take(*w, "failedAccounts", config.withdrawals.failedAccounts, "withdrawals.", error))) {
+    const std::string where = "withdrawals.";
+    if (!w->is_object() ||
+        !(Take(*w, "settleDelaySeconds", config.withdrawals.settleDelaySeconds, where, error) &&
+          Take(*w, "settleEverySeconds", config.withdrawals.settleEverySeconds, where, error) &&
+          Take(*w, "failedAccounts", config.withdrawals.failedAccounts, where, error))) {
       if (error.empty()) error = "withdrawals is not an object";
+      return std::nullopt;
+    }
+    if (config.withdrawals.settleDelaySeconds < 0 || config.withdrawals.settleEverySeconds < 0.0) {
+      error = "withdrawals needs settleDelaySeconds and settleEverySeconds of 0 or more";
+      return std::nullopt;
+    }
+  }
+  if (const auto t = root.find("tokens"); t != root.end()) {
+    if (!t->is_object() || !Take(*t, "lifetimeDays", config.tokens.lifetimeDays, "tokens.", error)) {
+      if (error.empty()) error = "tokens is not an object";
+      return std::nullopt;
+    }
+    if (config.tokens.lifetimeDays <= 0) {
+      error = "tokens.lifetimeDays must be positive";
+      return std::nullopt;
+    }
+  }
+  if (const auto r = root.find("replays"); r != root.end()) {
+    if (!r->is_object() || !(Take(*r, "windowSeconds", config.replays.windowSeconds, "replays.", error) &&
+                             Take(*r, "perUser", config.replays.perUser, "replays.", error))) {
+      if (error.empty()) error = "replays is not an object";
+      return std::nullopt;
+    }
+    if (config.replays.windowSeconds <= 0 || config.replays.perUser <= 0) {
+      error = "replays needs a positive windowSeconds and perUser";
+      return std::nullopt;
+    }
+  }
+  if (const auto v = root.find("server"); v != root.end()) {
+    const std::string w = "server.";
+    Server& server = config.server;
+    if (!v->is_object() || !(Take(*v, "threads", server.threads, w, error) &&
+                             Take(*v, "keepAliveRequests", server.keepAliveRequests, w, error) &&
+                             Take(*v, "keepAliveSeconds", server.keepAliveSeconds, w, error) &&
+                             Take(*v, "headerTimeoutSeconds", server.headerTimeoutSeconds, w, error) &&
+                             Take(*v, "bodyTimeoutSeconds", server.bodyTimeoutSeconds, w, error) &&
+                             Take(*v, "backlog", server.backlog, w, error))) {
+      if (error.empty()) error = "server is not an object";
+      return std::nullopt;
+    }
+    if (server.threads < 0 || server.threads > 1024 || server.keepAliveRequests < 1 || server.backlog < 1 ||
+        server.keepAliveSeconds <= 0.0 || server.headerTimeoutSeconds <= 0.0 || server.bodyTimeoutSeconds <= 0.0) {
+      error = "server needs threads from 0 to 1024, and positive keep-alive, time-out and backlog values";
       return std::nullopt;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the reference reward backend. The shared keys use the member names of the game's settings
 // record (appKey, appToken, PPPPP, VVVVV, strategyKeySalt); the sections for envelopes, withdrawal options,
-// withdrawals and strategies have sound defaults when absent.
+// withdrawals, strategies, tokens, replays and the HTTP server have sound defaults when absent.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,6 +19,23 @@ class BackendConfig {
     int normalInterval = 60;     // seconds between boxes once a box was opened
     int unclaimedInterval = 30;  // seconds between boxes while one is pending
     bool requireVideo = true;    // a box opens after a rewarded video when the device has one loaded
+    double dailyCap = 5.0;           // dollars of envelopes (doublings included) one user is paid per UTC day
+    double intervalTolerance = 3.0;  // seconds a `finished` may come early on normalInterval, for latency
+  };
+  struct Tokens {
+    int lifetimeDays = 30;  // a login token stops working this long after the login, on the backend's clock
+  };
+  struct Replays {
+    int windowSeconds = 86400;  // how long a money-moving request is remembered, so a repeat is answered again
+    int perUser = 1000;         // and at most this many of one user's
+  };
+  struct Server {
+    int threads = 0;                    // worker threads; 0: one per core, at least 8
+    int keepAliveRequests = 100;        // requests one connection may carry before it is closed
+    double keepAliveSeconds = 2.0;      // an idle connection is closed after this long
+    double headerTimeoutSeconds = 3.0;  // a request line and headers must have arrived within this time
+    double bodyTimeoutSeconds = 3.0;    // and then the body within this time
+    int backlog = 1024;                 // connections the kernel queues before the server accepts them
   };
   struct WithdrawOption {
     std::string id;
@@ -32,6 +49,7 @@ class BackendConfig {
   };
   struct Withdrawals {
     int settleDelaySeconds = 60;              // a withdrawal stays under review this long
+    double settleEverySeconds = 5.0;          // how often each instance settles what is due; 0: only on requests
     std::vector<std::string> failedAccounts;  // payout accounts that the payout refuses (refunded)
   };
   struct Strategy {
@@ -51,6 +69,9 @@ class BackendConfig {
   std::vector<WithdrawOption> withdrawOptions = DefaultWithdrawOptions();
   Withdrawals withdrawals;
   std::vector<Strategy> strategies = DefaultStrategies();
+  Tokens tokens;
+  Replays replays;
+  Server server;
 
   // Nothing, with the reason, for JSON that is not a config object or has a malformed section.
   static std::optional<BackendConfig> FromJson(const nlohmann::json& json, std::string& error);

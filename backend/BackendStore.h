@@ -1,91 +1,53 @@
 #pragma once
-// The backend's SQLite database: visitors and their login tokens (kept as SHA-256 hashes), balances in
-// hundredths, reward envelopes, withdrawals, push tokens, device ids and ad statistics. Not thread-safe: the
-// server serialises every request.
-#include <cstdint>
-#include <filesystem>
+// The backend's database: SQLite (a file in WAL mode, or in memory) or PostgreSQL (a "postgresql://" URI), as a
+// pool of connections handed out as sessions. Opening it creates or migrates the schema (a version table; safe
+// to run again, and safe when several instances start at once). Every instance over one PostgreSQL database
+// sees the same state: the rules about money hold in the database's statements, not in any one process.
+#include <condition_variable>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "backend/BackendLog.h"
-
-struct sqlite3;
+#include "backend/SqlConnection.h"
+#include "backend/StoreSession.h"
 
 class BackendStore {
  public:
-  struct User {
-    std::int64_t id = 0;
-    std::string uid;
-    std::string uk;
-    std::string invitationCode;
-    std::string country;
-    std::string timezone;
-    std::int64_t createdMs = 0;
-  };
-  struct Envelope {
-    std::string id;
-    std::int64_t hundredths = 0;
-    bool doubled = false;
-  };
-  struct Withdrawal {
-    std::string id;
-    std::string optionId;
-    int assetType = 8;
-    std::string paymentType;
-    std::string account;
-    std::int64_t amountHundredths = 0;
-    std::int64_t costHundredths = 0;
-    std::int64_t createdMs = 0;
-    std::int64_t settleMs = 0;
-    int status = 0;  // 0 under review, 3 settled, 2 failed
-  };
+  // The schema version this build writes.
+  static constexpr int kSchemaVersion = 2;
 
-  // Empty path: a database in memory. Nothing (and one log line) when the file cannot be opened as one.
-  static std::unique_ptr<BackendStore> Open(const std::filesystem::path& file, const BackendLog& log);
+  // `where`: a file path, or ":memory:" or empty for a database in memory (SQLite), or a "postgresql://" URI.
+  // `poolSize` connections (0: 8; a database in memory has one). Nothing, after one log line, when the database
+  // cannot be opened or migrated.
+  static std::unique_ptr<BackendStore> Open(const std::string& where, int poolSize, const BackendLog& log);
+  static bool IsPostgres(const std::string& where);
   ~BackendStore();
   BackendStore(const BackendStore&) = delete;
   BackendStore& operator=(const BackendStore&) = delete;
 
-  // All-or-nothing groups of writes.
-  bool Begin();
-  bool Commit();
-  void Rollback();
+  // A connection of the pool for one request; waits while all are in use.
+  StoreSession Session();
 
-  std::optional<User> FindVisitor(const std::string& visitor);
-  std::optional<User> CreateVisitor(const std::string& visitor, const std::string& country, const std::string& timezone,
-                                    std::int64_t nowMs);
-  // A fresh token for the user; earlier tokens of the user stop working.
-  std::optional<std::string> IssueToken(std::int64_t userId, std::int64_t nowMs);
-  std::optional<User> UserForToken(const std::string& token);
-
-  std::int64_t Balance(std::int64_t userId, int assetType);
-  bool AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
-
-  std::optional<Envelope> OpenEnvelope(std::int64_t userId, const std::string& gameCode);
-  std::optional<Envelope> CreateEnvelope(std::int64_t userId, const std::string& gameCode, std::int64_t hundredths,
-                                         std::int64_t nowMs);
-  bool MarkEnvelopePaid(const std::string& envelopeId, std::int64_t nowMs);
-  std::optional<Envelope> LastPaidEnvelope(std::int64_t userId, const std::string& gameCode);
-  bool MarkEnvelopeDoubled(const std::string& envelopeId);
-
-  bool InsertWithdrawal(std::int64_t userId, const Withdrawal& withdrawal);
-  std::vector<Withdrawal> Withdrawals(std::int64_t userId, int assetType);
-  int OptionUses(std::int64_t userId, const std::string& optionId);  // withdrawals of it that did not fail
-  std::vector<std::pair<std::int64_t, Withdrawal>> DueWithdrawals(std::int64_t nowMs);  // user id and withdrawal
-  bool SetWithdrawalStatus(const std::string& id, int status);
-
-  bool SetPushToken(std::int64_t userId, const std::string& token, std::int64_t nowMs);
-  // The id of a device, made on first ask.
-  std::optional<std::string> DeviceOdid(const std::string& device);
-  bool InsertAdStat(std::int64_t userId, const std::string& gameCode, int video, int interstitial, int statType,
-                    std::int64_t nowMs);
+  SqlDialect dialect() const { return m_dialect; }
+  // Where the data lives, without any password.
+  const std::string& description() const { return m_description; }
+  int poolSize() const { return m_poolSize; }
+  int inUse() const;
 
  private:
-  explicit BackendStore(const BackendLog& log) : m_log(log) {}
-  bool Execute(const char* sql);
-  const BackendLog& m_log;
-  sqlite3* m_db = nullptr;
+  friend class StoreSession;
+  BackendStore(SqlDialect dialect, std::string description, const BackendLog& log)
+      : m_dialect(dialect), m_description(std::move(description)), m_log(log) {}
+  bool Migrate(SqlConnection& connection);
+  void GiveBack(std::unique_ptr<SqlConnection> connection);
+
+  SqlDialect m_dialect;
+  std::string m_description;
+  BackendLog m_log;
+  int m_poolSize = 0;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_returned;
+  std::vector<std::unique_ptr<SqlConnection>> m_idle;
 };

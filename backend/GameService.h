@@ -1,14 +1,15 @@
 #pragma once
 // The game-reward service. For the red envelope it offers one envelope per user at a time (an amount drawn
 // from the config), pays an offered envelope once when the game is finished and offers the next one, doubles
-// the last paid envelope once, and records ad statistics. Other game codes are refused.
+// the last paid envelope once, and records ad statistics. Other game codes are refused. Payments keep to
+// what the game is told: no envelope sooner than normalInterval after the last, at most the daily cap a day.
 #include <httplib.h>
 
-#include <mutex>
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
+#include "backend/BackendMetrics.h"
 #include "backend/BackendStore.h"
 #include "backend/ServiceEnvelope.h"
 #include "rewardsdk/wire/records/GameData.h"
@@ -16,18 +17,24 @@
 
 class GameService {
  public:
-  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log);
-  void Register(httplib::Server& server, std::mutex& mutex);
+  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log,
+              BackendMetrics& metrics);
+  void Register(httplib::Server& server);
 
  private:
   enum class Action { Start, Finish, Double, Stat };
   void Handle(Action action, const httplib::Request& req, httplib::Response& res);
-  std::optional<BackendStore::Envelope> OfferedEnvelope(std::int64_t userId);
-  GameData Answer(std::int64_t userId, const GameServerRequest& request, const BackendStore::Envelope& offer) const;
+  // Pays the offered envelope (finish) or the last paid one again (double), within the envelope rules.
+  ServiceEnvelope::Answer Pay(StoreSession& db, Action action, const StoreSession::User& user,
+                              const GameServerRequest& request);
+  std::optional<StoreSession::Envelope> OfferedEnvelope(StoreSession& db, std::int64_t userId);
+  GameData Answer(StoreSession& db, std::int64_t userId, const GameServerRequest& request,
+                  const StoreSession::Envelope& offer) const;
 
   const BackendConfig& m_config;
   BackendStore& m_store;
   BackendClock m_clock;
   const BackendLog& m_log;
+  BackendMetrics& m_metrics;
   ServiceEnvelope m_envelope;
 };

@@ -1,5 +1,6 @@
 #include "backend/ServiceEnvelope.h"
 
+#include "backend/BackendMetrics.h"
 #include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/wire/StringCategory.h"
 #include "rewardsdk/wire/records/BaseResponse.h"
@@ -25,9 +26,10 @@ std::optional<std::string> ServiceEnvelope::OpenRecord(const httplib::Request& r
   return plain;
 }
 
-std::optional<BackendStore::User> ServiceEnvelope::Authorise(const httplib::Request& req, httplib::Response& res,
-                                                             BackendStore& store) const {
-  auto user = store.UserForToken(req.get_header_value("Authorization"));
+std::optional<StoreSession::User> ServiceEnvelope::Authorise(const httplib::Request& req, httplib::Response& res,
+                                                             StoreSession& db) const {
+  const std::int64_t lifetimeMs = static_cast<std::int64_t>(m_config.tokens.lifetimeDays) * 86'400'000;
+  auto user = db.UserForToken(req.get_header_value("Authorization"), m_clock() - lifetimeMs);
   if (!user) {
     m_log.Warn("{} refused: no valid login token", req.path);
     Refuse(res, 401, 401, "not logged in");
@@ -35,22 +37,46 @@ std::optional<BackendStore::User> ServiceEnvelope::Authorise(const httplib::Requ
   return user;
 }
 
-void ServiceEnvelope::Refuse(httplib::Response& res, int httpStatus, int code, const std::string& msg) const {
+void ServiceEnvelope::Once(StoreSession& db, const StoreSession::User& user, const httplib::Request& req,
+                           const std::string& random, httplib::Response& res,
+                           const std::function<Answer()>& act) const {
+  const std::string sign = req.get_header_value("sign");
+  const std::int64_t now = m_clock();
+  const std::int64_t forgetBefore = now - static_cast<std::int64_t>(m_config.replays.windowSeconds) * 1000;
+  if (!db.Begin()) return Refuse(res, 500, 500, "not booked");
+  bool ok = false;
+  const auto seen = db.ClaimRequest(user.id, req.path, sign, random, now, forgetBefore, m_config.replays.perUser, ok);
+  if (!ok || seen) {
+    db.Rollback();
+    if (!ok) return Refuse(res, 500, 500, "not booked");
+    m_log.Warn("{} of visitor {} is a repeat; answered as the first time", req.path, user.uid);
+    const nlohmann::json first = nlohmann::json::parse(seen->answer, nullptr, false);
+    return Send(res, Answer{seen->status, first.is_object() ? first.value("code", 0) : 0, seen->answer});
+  }
+  // A refusal keeps nothing of what the handler wrote before it refused, only the answer.
+  if (!db.Savepoint()) {
+    db.Rollback();
+    return Refuse(res, 500, 500, "not booked");
+  }
+  const Answer answer = act();
+  const bool undone = answer.code == 0 || db.RollbackToSavepoint();
+  if (answer.status >= 500 || !undone || !db.RecordAnswer(user.id, req.path, sign, answer.status, answer.json) ||
+      !db.Commit()) {
+    db.Rollback();
+    return Refuse(res, 500, 500, "not booked");
+  }
+  Send(res, answer);
+}
+
+ServiceEnvelope::Answer ServiceEnvelope::Refusal(int httpStatus, int code, const std::string& msg) {
   BaseResponse response;
   response.code = code;
   response.msg = msg;
-  Send(res, httpStatus, WireJson::Dump(response));
+  return Answer{httpStatus, code, WireJson::Dump(response)};
 }
 
-void ServiceEnvelope::Send(httplib::Response& res, int status, const std::string& plainJson) const {
-  res.status = status;
-  res.set_content(AESUtil::Encrypt(plainJson, m_config.PPPPP, m_config.VVVVV).value_or(std::string()), "text/plain");
-}
-
-httplib::Server::Handler ServiceEnvelope::Serialised(
-    std::mutex& mutex, std::function<void(const httplib::Request&, httplib::Response&)> handler) {
-  return [&mutex, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(mutex);
-    handler(req, res);
-  };
+void ServiceEnvelope::Send(httplib::Response& res, const Answer& answer) const {
+  BackendMetrics::NoteCode(answer.code);
+  res.status = answer.status;
+  res.set_content(AESUtil::Encrypt(answer.json, m_config.PPPPP, m_config.VVVVV).value_or(std::string()), "text/plain");
 }

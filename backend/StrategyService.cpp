@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "backend/ServiceEnvelope.h"
+#include "backend/BackendMetrics.h"
 #include "rewardsdk/wire/Base64.h"
 #include "rewardsdk/wire/DESUtil.h"
 #include "rewardsdk/wire/SecureRandom.h"
@@ -16,6 +16,7 @@
 namespace {
 
 void ReplyPlain(httplib::Response& res, int status, int code, const std::string& msg) {
+  BackendMetrics::NoteCode(code);
   BaseResponse response;
   response.code = code;
   response.msg = msg;
@@ -40,20 +41,23 @@ std::vector<std::string> SplitCodes(const std::string& codes) {
 
 }  // namespace
 
-StrategyService::StrategyService(const BackendConfig& config, BackendStore& store, const BackendLog& log)
+StrategyService::StrategyService(const BackendConfig& config, BackendStore& store, const BackendLog& log,
+                                 BackendMetrics& metrics)
     : m_config(config),
       m_store(store),
       m_log(log),
+      m_metrics(metrics),
       m_credential("Basic " + Base64::Encode(config.appKey + ":" + config.appToken)),
       m_desKey(DESUtil::Md5Hex(config.appToken + DESUtil::Md5Hex(config.strategyKeySalt)).substr(0, 8)) {}
 
-void StrategyService::Register(httplib::Server& server, std::mutex& mutex) {
+void StrategyService::Register(httplib::Server& server) {
+  const auto service = BackendMetrics::Service::Strategy;
   server.Post("/gateway/open/api/v1/ab/expt",
-              ServiceEnvelope::Serialised(mutex, [this](const auto& q, auto& s) { Strategies("expt", q, s); }));
+              m_metrics.Measured(service, "expt", [this](const auto& q, auto& s) { Strategies("expt", q, s); }));
   server.Post("/gateway/open/api/v1/ab/met",
-              ServiceEnvelope::Serialised(mutex, [this](const auto& q, auto& s) { Strategies("met", q, s); }));
+              m_metrics.Measured(service, "met", [this](const auto& q, auto& s) { Strategies("met", q, s); }));
   server.Post("/gateway/open/api/v1/user/odid",
-              ServiceEnvelope::Serialised(mutex, [this](const auto& q, auto& s) { Odid(q, s); }));
+              m_metrics.Measured(service, "odid", [this](const auto& q, auto& s) { Odid(q, s); }));
 }
 
 std::string StrategyService::Sign(const std::string& data) const {
@@ -117,6 +121,7 @@ void StrategyService::Strategies(const std::string& source, const httplib::Reque
     if (!data) return ReplyPlain(res, 500, 500, "not enciphered");
     response.data = BaseDataStrategy{*data, Sign(*data), 3};
   }
+  BackendMetrics::NoteCode(0);
   res.set_content(WireJson::Dump(response), "application/json");
 }
 
@@ -130,7 +135,7 @@ void StrategyService::Odid(const httplib::Request& req, httplib::Response& res) 
   ODIDData data;
   if (device.empty()) {
     data.odid = SecureRandom::HexDigits(16);  // nothing to recognise the device by again
-  } else if (auto odid = m_store.DeviceOdid(device)) {
+  } else if (auto odid = m_store.Session().DeviceOdid(device)) {
     data.odid = *odid;
   } else {
     return ReplyPlain(res, 500, 500, "no device id");
@@ -140,5 +145,6 @@ void StrategyService::Odid(const httplib::Request& req, httplib::Response& res) 
   ODIDResponse response;
   response.msg = "success";
   response.data = *enciphered;
+  BackendMetrics::NoteCode(0);
   res.set_content(WireJson::Dump(response), "application/json");
 }

@@ -4,19 +4,19 @@
 // credential, whose data record is DES-enciphered and signed; answers carry DES-enciphered, signed data.
 #include <httplib.h>
 
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "backend/BackendConfig.h"
 #include "backend/BackendLog.h"
+#include "backend/BackendMetrics.h"
 #include "backend/BackendStore.h"
 #include "rewardsdk/wire/records/StrategyDataBody.h"
 
 class StrategyService {
  public:
-  StrategyService(const BackendConfig& config, BackendStore& store, const BackendLog& log);
-  void Register(httplib::Server& server, std::mutex& mutex);
+  StrategyService(const BackendConfig& config, BackendStore& store, const BackendLog& log, BackendMetrics& metrics);
+  void Register(httplib::Server& server);
 
  private:
   void Strategies(const std::string& source, const httplib::Request& req, httplib::Response& res);
@@ -28,6 +28,7 @@ class StrategyService {
   const BackendConfig& m_config;
   BackendStore& m_store;
   const BackendLog& m_log;
+  BackendMetrics& m_metrics;
   std::string m_credential;
   std::string m_desKey;
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "backend/BackendAdmin.h"
+#include "backend/BackendStore.h"
 #include "backend/RewardBackend.h"
 #include "engine/log/Log.h"
 
@@ -20,13 +22,43 @@ must equal the game's:
   strategyKeySalt  salt mixed into the strategy DES key
 Optional sections, with their defaults:
   "envelopes":       {"minAmount": 0.05, "maxAmount": 0.30, "normalInterval": 60, "unclaimedInterval": 30,
-                      "requireVideo": true}
+                      "requireVideo": true, "dailyCap": 5.0, "intervalTolerance": 3}
   "withdrawOptions": [{"id": "paypal-1", "type": 8, "amount": 1, "paymentType": "PayPal", "assetType": "USD",
                        "symbol": "$", "coinAmount": 1, "times": 1}, ...]   (type 8 pays cash; times 1: once)
   "withdrawals":     {"settleDelaySeconds": 60, "failedAccounts": []}      (listed accounts fail, refunded)
+  "tokens":          {"lifetimeDays": 30}
+  "replays":         {"windowSeconds": 86400, "perUser": 1000}             (repeated requests answered once)
+  "server":          {"threads": 0, "keepAliveRequests": 100, "keepAliveSeconds": 2,
+                      "headerTimeoutSeconds": 3, "bodyTimeoutSeconds": 3, "backlog": 1024}
   "strategies":      [{"business_code": "insstrategy", "source": "met", "channels": ["*"], "version_id": "1",
                        "variables": [{"var_key": "insstrategy", "var_value": "{\"begin\":2,...}"}]}, ...]
-A sample lives in assets/backend/sample-config.json. Keys are never logged.)";
+A sample lives in assets/backend/sample-config.json. Keys are never logged.
+Exit codes: 0 stopped by a signal, 1 cannot serve (keys, database), 2 bad options or config, 3 cannot listen.)";
+
+// mosaic-backend admin ...: the operator's commands, straight on the database.
+int RunAdmin(const std::string& database, bool json, const std::string& command, const std::string& uid,
+             const std::string& id, const std::string& status, double amount, int limit) {
+  BackendLog log;
+  auto store = BackendStore::Open(database, 1, log);
+  if (!store) return 1;
+  BackendAdmin admin(*store, BackendAdmin::CurrentOperator(), json);
+  BackendAdmin::Outcome outcome;
+  if (command == "users") outcome = admin.Users(limit);
+  else if (command == "user") outcome = admin.User(uid);
+  else if (command == "withdrawals") {
+    std::optional<int> wanted;
+    if (!status.empty() && !(wanted = BackendAdmin::ParseStatus(status))) {
+      std::fprintf(stderr, "mosaic-backend admin: --status is review, settled or failed\n");
+      return 2;
+    }
+    outcome = admin.Withdrawals(wanted, limit);
+  } else if (command == "settle") outcome = admin.Settle(id);
+  else if (command == "fail") outcome = admin.Fail(id);
+  else if (command == "credit") outcome = admin.Credit(uid, amount);
+  else if (command == "audit") outcome = admin.AuditLog(limit);
+  std::fputs(outcome.text.c_str(), outcome.exitCode == 0 ? stdout : stderr);
+  return outcome.exitCode;
+}
 
 }  // namespace
 
@@ -36,12 +68,51 @@ int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
   int port = 8080;
   std::string database = "mosaic-backend.db";
+  int pool = 0;
+  std::string adminHost = "127.0.0.1";
+  int adminPort = -1;
   std::string configFile;
   cli.add_option("--host", host, "address to listen on")->capture_default_str();
   cli.add_option("--port", port, "port to listen on (0: a free one)")->capture_default_str()->check(CLI::Range(0, 65535));
-  cli.add_option("--db", database, "SQLite database file (\":memory:\" keeps nothing)")->capture_default_str();
-  cli.add_option("--config", configFile, "JSON config with the shared keys")->required()->check(CLI::ExistingFile);
-  CLI11_PARSE(cli, argc, argv);
+  cli.add_option("--db", database,
+                 "SQLite database file (\":memory:\" keeps nothing) or a postgresql:// URI (the password from the "
+                 "URI, PGPASSWORD or ~/.pgpass; never logged)")
+      ->capture_default_str();
+  cli.add_option("--db-pool", pool, "database connections (0: one per worker thread)")->check(CLI::Range(0, 256));
+  cli.add_option("--admin-port", adminPort, "serve /healthz and /metrics on this port instead (0: a free one)")
+      ->check(CLI::Range(0, 65535));
+  cli.add_option("--admin-host", adminHost, "address of the --admin-port")->capture_default_str();
+  auto* configOption = cli.add_option("--config", configFile, "JSON config with the shared keys")->check(CLI::ExistingFile);
+
+  CLI::App* admin = cli.add_subcommand("admin", "operator's commands on the database (every change is audited)");
+  std::string adminDatabase = "mosaic-backend.db";
+  bool json = false;
+  int limit = 100;
+  std::string uid, id, status;
+  double amount = 0.0;
+  admin->add_option("--db", adminDatabase, "the backend's database, as for serving")->capture_default_str();
+  admin->add_flag("--json", json, "print JSON instead of tables");
+  admin->require_subcommand(1);
+  admin->fallthrough();
+  admin->add_subcommand("users", "list users with their balances")->add_option("--limit", limit, "at most this many");
+  admin->add_subcommand("user", "one user with balances and withdrawals")->add_option("uid", uid)->required();
+  auto* withdrawals = admin->add_subcommand("withdrawals", "list withdrawals, newest first");
+  withdrawals->add_option("--status", status, "review, settled or failed");
+  withdrawals->add_option("--limit", limit, "at most this many");
+  admin->add_subcommand("settle", "mark a withdrawal under review as paid")->add_option("id", id)->required();
+  admin->add_subcommand("fail", "fail a withdrawal under review and give its cost back")->add_option("id", id)->required();
+  auto* credit = admin->add_subcommand("credit", "add dollars to a user's cash (negative: take them)");
+  credit->add_option("uid", uid)->required();
+  credit->add_option("amount", amount)->required();
+  admin->add_subcommand("audit", "the audit trail, newest first")->add_option("--limit", limit, "at most this many");
+  try {
+    cli.parse(argc, argv);
+    if (!admin->parsed() && configOption->count() == 0) throw CLI::RequiredError("--config");
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
+  if (admin->parsed())
+    return RunAdmin(adminDatabase, json, admin->get_subcommands().front()->get_name(), uid, id, status, amount, limit);
 
   std::string error;
   auto config = BackendConfig::Load(configFile, error);
@@ -49,8 +120,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mosaic-backend: %s\n", error.c_str());
     return 2;
   }
-  RewardBackend backend(std::move(*config), database == ":memory:" ? std::filesystem::path() : std::filesystem::path(database));
-
+  RewardBackend backend(std::move(*config), database);
+  backend.SetPoolSize(pool);
+  if (adminPort >= 0) backend.SetAdminPort(adminHost, adminPort);
   // Signals are taken by a thread of their own, which stops the server cleanly.
   sigset_t signals;
   sigemptyset(&signals);
@@ -66,5 +138,6 @@ int main(int argc, char** argv) {
   const bool served = backend.Listen(host, port);
   if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
-  return served ? 0 : 1;
+  if (served) return 0;
+  return backend.failure() == RewardBackend::Failure::Listen ? 3 : 1;
 }

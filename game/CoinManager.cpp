@@ -1,5 +1,6 @@
 #include "game/CoinManager.h"
 
+#include "engine/prefs/PrefsBatch.h"
 #include "game/DataManager.h"
 #include "game/GameEvents.h"
 
@@ -16,6 +17,7 @@ int CoinManager::GetBuyCoin() const { return DataManager::BuyCoin(); }
 bool CoinManager::CanAfford(int cost) const { return DataManager::CoinAmount() >= cost; }
 
 void CoinManager::AddCoin(int amount, bool isBuy, bool isNoticeChange) {
+  engine::PrefsBatch batch;  // the total and its given or bought counter are stored together
   m_coin += amount;
   DataManager::SetCoinAmount(m_coin);
   if (isNoticeChange) GameEvents::SendCoinValueChangedEvent(m_coin);

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/prefs/PrefsBatch.h"
+#include "game/BoardFitter.h"
 #include "game/CoinManager.h"
 #include "game/ConfigManager.h"
 #include "game/Constants.h"
@@ -35,7 +37,7 @@ void GameManager::ApplyStrategyValue(std::string_view json) {
   if (sound)
     for (const auto& [name, member] : value.items()) sound = sound && member.is_number_integer();
   if (!sound) {
-    engine::log::Error("insstrategy value is not a JSON object of integers: {}", json);
+    engine::log::Error("insstrategy value is not a JSON object of integers: {}", engine::log::Excerpt(json));
     return;
   }
   StrageData next = strageData;
@@ -55,6 +57,7 @@ void GameManager::ApplyStrategyValue(std::string_view json) {
 void GameManager::CreateSetup() {
   ChangeColor();
   LevelManager::Instance()->CreateLevel();
+  if (BoardFitter* fitter = boardFitter.Get()) fitter->FitLevel(*LevelManager::Instance()->GetLevelGenerator());
   m_totalCubeCount = LevelManager::Instance()->GetCurrentCubeCount();
   UIManager::Instance()->UpdatePlayingProgress(m_collectCubeCount, m_totalCubeCount);
   UIManager::Instance()->UpdateCubeCount();
@@ -102,6 +105,8 @@ void GameManager::LevelPassed() {
   ZTBoxView::Triggered(nullptr);
   UIManager::Instance()->LevelPassed();
   currentLevel += 1;
+  // The next level and its coins are stored together: a crash in between must not keep one of them.
+  engine::PrefsBatch batch;
   DataManager::SetLevel(currentLevel);
   AudioManager::Instance()->PlayOneShot(AudioClips::WIN());
   CoinManager::Instance()->AddCoin(Constants::LEVEL_PASSED_COIN, false, false);

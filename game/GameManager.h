@@ -12,6 +12,7 @@
 #include "game/MonoSingleton.h"
 #include "game/StrageData.h"
 
+class BoardFitter;
 class PlayerController;
 
 class GameManager : public MonoSingleton<GameManager> {
@@ -23,6 +24,8 @@ class GameManager : public MonoSingleton<GameManager> {
   engine::Ref<engine::GameObject> groovesParent;
   engine::Ref<PlayerController> player;
   engine::Ref<engine::MeshRenderer> planeMeshRenderer;
+  // Frames each level built for its own picture and tower; may be absent.
+  engine::Ref<BoardFitter> boardFitter;
 
   StrageData strageData{1, 1, 100};
 

@@ -39,11 +39,24 @@ void PlayerController::Reset() {
   InputController::Instance()->Reset();
 }
 
+void PlayerController::SetStartPosition(const engine::Vec3& position) {
+  m_initPosition = position;
+  if (GameManager::Instance()->GetStatus() == GameStatus::Playing) return;
+  transform().SetPosition(position);
+  if (engine::Rigidbody* body = rigidBody.Get()) {
+    body->MovePosition(position);
+    body->SetVelocity(engine::Vec3(0.0f));
+  }
+  m_targetPosition = position;
+}
+
 void PlayerController::FixedUpdate() {
   if (GameManager::Instance()->GetStatus() != GameStatus::Playing) return;
   engine::Rigidbody* body = rigidBody.Get();
   if (!body) return;
-  const engine::Vec3 d = m_targetPosition - body->position();
+  // Never past the board's outer edge: a knock from a cube that carried it out is undone at once.
+  if (const engine::Vec3 at = body->position(); !m_moveBounds.Contains(at)) body->MovePosition(m_moveBounds.Clamp(at));
+  const engine::Vec3 d = m_moveBounds.Clamp(m_targetPosition) - body->position();
   const float distanceSquared = glm::dot(d, d);
   if (distanceSquared < 1e-10f) {
     body->SetVelocity(engine::Vec3(0.0f));

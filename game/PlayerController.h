@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/BoardRect.h"
 
 namespace engine {
 class MeshRenderer;
@@ -31,6 +32,11 @@ class PlayerController : public engine::Component {
   engine::Vec3 TargetPosition() const { return m_targetPosition; }
   void SetTargetPosition(const engine::Vec3& position) { m_targetPosition = position; }
   void Reset();
+  // The pose a reset returns to: where the level's board puts the collector. While idle it goes there at once.
+  void SetStartPosition(const engine::Vec3& position);
+  // Where the collector's centre may go; a target outside is taken to the nearest point inside.
+  const BoardRect& moveBounds() const { return m_moveBounds; }
+  void SetMoveBounds(const BoardRect& bounds) { m_moveBounds = bounds; }
   void UseSkin(const std::string& skinName);
   void OnSkinChanged(const std::string& skinName);
 
@@ -39,5 +45,6 @@ class PlayerController : public engine::Component {
   engine::Quat m_initRatation = engine::kIdentityRotation;
   engine::Ref<engine::Rigidbody> rigidBody;
   engine::Vec3 m_targetPosition{0.0f};
+  BoardRect m_moveBounds{-1e6f, 1e6f, -1e6f, 1e6f};
   engine::Event<const std::string&>::Id m_skinSubscription = 0;
 };

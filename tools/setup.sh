@@ -34,6 +34,8 @@ NEEDS=(
   "libcli11-dev|hdr|CLI/CLI.hpp"
   "libspdlog-dev|pc|spdlog"
   "libsqlite3-dev|pc|sqlite3"
+  "libpq-dev|pc|libpq"
+  "postgresql|file|/usr/lib/postgresql/*/bin/initdb"
   "libssl-dev|pc|openssl"
   "libgtest-dev|pc|gtest"
   "libgmock-dev|pc|gmock"

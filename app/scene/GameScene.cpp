@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "game/BoardFitter.h"
 #include "game/BoardKeeper.h"
 #include "game/CoinManager.h"
 #include "game/ConfigManager.h"
@@ -18,6 +19,8 @@
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 #include "game/templates/CubeTemplates.h"
+#include "rewardsdk/services/DUZUR.h"
+#include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/SkinManager.h"
 
 namespace mosaic {
@@ -32,12 +35,10 @@ std::shared_ptr<engine::Material> Solid(const char* name, engine::Color color) {
   return material;
 }
 
-engine::GameObject* StaticBox(engine::Scene& scene, const char* name, engine::Transform* parent, engine::Vec3 center,
-                              engine::Vec3 size, int layer, std::shared_ptr<engine::Material> look) {
+engine::GameObject* StaticBox(engine::Scene& scene, const char* name, engine::Transform* parent, int layer,
+                              std::shared_ptr<engine::Material> look) {
   auto* box = scene.CreateObject(name, parent);
   box->SetLayer(layer);
-  box->transform().SetLocalPosition(center);
-  box->transform().SetLocalScale(size);
   box->AddComponent<engine::BoxCollider>();
   if (look) box->AddComponent<engine::MeshRenderer>(engine::Mesh::Cube, std::move(look));
   return box;
@@ -48,6 +49,7 @@ engine::GameObject* StaticBox(engine::Scene& scene, const char* name, engine::Tr
 void RegisterTemplates() {
   RegisterPhysicsLayers();
   RegisterCubeTemplates();
+  rewardsdk::RegisterZTTemplates();
 }
 
 BoardLayout DefaultBoardLayout() { return BoardLayout{}; }
@@ -62,61 +64,43 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   scene.CreateObject("SkinManager")->AddComponent<SkinManager>();
   scene.CreateObject("CoinManager")->AddComponent<CoinManager>();
+  // The reward SDK's root hears the login, which GameManager starts.
+  scene.CreateObject("DUZUR")->AddComponent<DUZUR>();
 
   auto* cameraObject = scene.CreateObject("Main Camera");
   cameraObject->SetTag("MainCamera");
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->SetFieldOfView(board.cameraFieldOfView);
-  cameraObject->transform().SetPosition(board.cameraPosition);
-  cameraObject->transform().SetRotation(engine::LookRotation(board.cameraLookAt - board.cameraPosition));
+  cameraObject->transform().SetPosition(board.pictureOrigin - board.cameraDirection);
+  cameraObject->transform().SetRotation(engine::LookRotation(board.cameraDirection));
 
+  // The board's pieces are sized to each level by its BoardFitter.
   const int boardLayer = engine::Layers::NameToLayer("Board");
   auto* boardObject = scene.CreateObject("Board");
-  const float width = board.maxX - board.minX;
-  const float depth = board.maxZ - board.minZ;
-  const engine::Vec3 middle((board.minX + board.maxX) * 0.5f, 0.0f, (board.minZ + board.maxZ) * 0.5f);
-  auto* plane = StaticBox(scene, "Plane", &boardObject->transform(), middle - engine::Vec3(0, 0.1f, 0),
-                          {width, 0.2f, depth}, boardLayer, config->m_planeMaterials.front());
-  // The floor goes on under the walls, so nothing pressed into a wall can drop through.
-  StaticBox(scene, "Floor", &boardObject->transform(), middle - engine::Vec3(0, 0.1f, 0), {width + 6, 0.2f, depth + 6},
-            boardLayer, nullptr);
+  auto* fitter = boardObject->AddComponent<BoardFitter>();
+  fitter->viewDirection = board.cameraDirection;
+  fitter->planeHeight = board.planeHeight;
+  fitter->collectorHeight = board.collectorHeight;
+  fitter->camera = camera;
+  auto* plane = StaticBox(scene, "Plane", &boardObject->transform(), boardLayer, config->m_planeMaterials.front());
+  fitter->plane = plane;
+  fitter->floor = StaticBox(scene, "Floor", &boardObject->transform(), boardLayer, nullptr);
   // Low rims to look at; the walls that keep the cubes on the board stand taller and unseen, so a cube
   // knocked hard cannot jump out.
   auto rim = Solid("Materials/Rim", {0.95f, 0.95f, 0.97f, 1});
-  const float h = 0.3f, t = 0.2f, wall = 1.6f, thick = 0.3f;
-  struct Side {
-    const char* name;
-    engine::Vec3 center;
-    engine::Vec3 size;
-  };
-  const Side sides[] = {
-      {"RimLeft", {board.minX - t / 2, 0, middle.z}, {t, 1, depth + 2 * t}},
-      {"RimRight", {board.maxX + t / 2, 0, middle.z}, {t, 1, depth + 2 * t}},
-      {"RimNear", {middle.x, 0, board.minZ - t / 2}, {width, 1, t}},
-      {"RimFar", {middle.x, 0, board.maxZ + t / 2}, {width, 1, t}},
-  };
-  for (const Side& side : sides) {
-    auto* seen = scene.CreateObject(side.name, &boardObject->transform());
-    seen->transform().SetLocalPosition(side.center + engine::Vec3(0, h / 2, 0));
-    seen->transform().SetLocalScale({side.size.x, h, side.size.z});
+  const char* rimNames[] = {"RimLeft", "RimRight", "RimNear", "RimFar"};
+  for (int side = 0; side < 4; ++side) {
+    auto* seen = scene.CreateObject(rimNames[side], &boardObject->transform());
     seen->AddComponent<engine::MeshRenderer>(engine::Mesh::Cube, rim);
-    const engine::Vec3 outward = glm::sign(side.center - middle) * engine::Vec3(side.size.x == t, 0, side.size.z == t);
-    auto* solid = scene.CreateObject("Wall", &boardObject->transform());
-    solid->SetLayer(boardLayer);
-    solid->transform().SetLocalPosition(side.center + outward * (thick - t) * 0.5f + engine::Vec3(0, wall / 2, 0));
-    solid->transform().SetLocalScale(engine::Vec3(side.size.x == t ? thick : side.size.x + 2 * thick, wall,
-                                                  side.size.z == t ? thick : side.size.z));
-    solid->AddComponent<engine::BoxCollider>();
+    fitter->rims[static_cast<size_t>(side)] = seen;
+    fitter->walls[static_cast<size_t>(side)] = StaticBox(scene, "Wall", &boardObject->transform(), boardLayer, nullptr);
   }
   // Finger rays land here: a wide invisible slab at the collector's height.
-  StaticBox(scene, "InputPlane", nullptr, {0, board.planeHeight - 0.01f, middle.z}, {60.0f, 0.02f, 80.0f},
-            engine::Layers::NameToLayer("InputPlane"), nullptr);
+  auto* input = StaticBox(scene, "InputPlane", nullptr, engine::Layers::NameToLayer("InputPlane"), nullptr);
+  input->transform().SetPosition({0, board.planeHeight - 0.01f, 1.0f});
+  input->transform().SetLocalScale({60.0f, 0.02f, 80.0f});
 
-  auto* keeper = boardObject->AddComponent<BoardKeeper>();
-  keeper->minX = board.minX;
-  keeper->maxX = board.maxX;
-  keeper->minZ = board.minZ;
-  keeper->maxZ = board.maxZ;
+  fitter->keeper = boardObject->AddComponent<BoardKeeper>();
 
   auto* grooves = scene.CreateObject("Grooves", &boardObject->transform());
   grooves->transform().SetLocalPosition(board.pictureOrigin);
@@ -133,13 +117,15 @@ void BuildGameScene(engine::Scene& scene) {
   body->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
   body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousDynamic);
   // A round puck: it turns at once to face where it goes, and a round body sweeps nothing when it turns.
-  collector->AddComponent<engine::SphereCollider>(board.collectorRadius);
+  fitter->collectorCollider = collector->AddComponent<engine::SphereCollider>(board.collectorRadius);
   auto* model = scene.CreateObject("Model", &collector->transform());
+  fitter->collectorModel = model;
   model->transform().SetLocalScale({board.collectorRadius * 2, board.collectorHeight, board.collectorRadius * 2});
   auto* modelRenderer = model->AddComponent<engine::MeshRenderer>(
       engine::Mesh::Cylinder, Solid("Materials/Skin/Classic", {0.2f, 0.6f, 1.0f, 1}));
   auto* player = collector->AddComponent<PlayerController>();
   player->modelMeshRenderer = modelRenderer;
+  fitter->player = player;
   collector->AddComponent<InputController>()->inputHitLayer = engine::Layers::GetMask("InputPlane");
 
   auto* game = scene.CreateObject("GameManager")->AddComponent<GameManager>();
@@ -147,8 +133,11 @@ void BuildGameScene(engine::Scene& scene) {
   game->groovesParent = grooves;
   game->player = player;
   game->planeMeshRenderer = plane->GetComponent<engine::MeshRenderer>();
+  game->boardFitter = fitter;
 
   BuildHud(scene);
+  fitter->screenArea = FindBoardArea(scene);
+  rewardsdk::BuildZTCanvas(scene);
 }
 
 }  // namespace mosaic

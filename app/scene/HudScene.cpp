@@ -63,15 +63,16 @@ void BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, UIManager& hu
     if (ref) ref->OnBtnSettings();
   });
 
-  engine::RectTransform& settings = ui::Rect(scene, "SettingsUI", bar, kTopLeft, {24, -130}, {96, 204}, kTopLeft);
+  // The toggles open to the right of the settings button, over nothing else of the top bar.
+  engine::RectTransform& settings = ui::Rect(scene, "SettingsUI", bar, kTopLeft, {132, -30}, {200, 84}, kTopLeft);
   ui::AddImage(settings.gameObject(), "Textures/UI/Panel", {1, 1, 1, 0.85f}, kPillBorder);
   hud.settingsUI = &settings.gameObject();
-  hud.audioImage = IconButton(scene, "BtnAudio", &settings.gameObject(), kTop, {0, -8}, 84, "Textures/UI/AudioOn", kTop,
-                              [ref] {
+  hud.audioImage = IconButton(scene, "BtnAudio", &settings.gameObject(), {0.0f, 0.5f}, {8, 0}, 76, "Textures/UI/AudioOn",
+                              {0.0f, 0.5f}, [ref] {
                                 if (ref) ref->OnBtnAudio();
                               });
-  hud.tapticImage = IconButton(scene, "BtnTaptic", &settings.gameObject(), kTop, {0, -108}, 84, "Textures/UI/TapticOn",
-                               kTop, [ref] {
+  hud.tapticImage = IconButton(scene, "BtnTaptic", &settings.gameObject(), {1.0f, 0.5f}, {-8, 0}, 76,
+                               "Textures/UI/TapticOn", {1.0f, 0.5f}, [ref] {
                                  if (ref) ref->OnBtnTaptic();
                                });
 
@@ -112,12 +113,17 @@ void BuildLevelBar(engine::Scene& scene, engine::GameObject* canvas, UIManager& 
   hud.cubeCountText = ui::AddText(count.gameObject(), "", 30, ui::kInk);
 }
 
+// The shop's button, on the main and the playing screen alike: a skin can be bought mid-level too.
+void SkinButton(engine::Scene& scene, engine::GameObject* screen, const engine::Ref<UIManager>& ref) {
+  IconButton(scene, "BtnSkin", screen, kTopLeft, {24, -150}, 84, "Textures/UI/Skin", kTopLeft, [ref] {
+    if (ref) ref->OnBtnSkin();
+  });
+}
+
 void BuildMainUI(engine::Scene& scene, engine::GameObject* canvas, UIManager& hud, const engine::Ref<UIManager>& ref) {
   engine::GameObject* screen = Screen(scene, "MainUI", canvas);
   hud.mainUI = screen;
-  IconButton(scene, "BtnSkin", screen, kTopRight, {-24, -150}, 84, "Textures/UI/Skin", kTopRight, [ref] {
-    if (ref) ref->OnBtnSkin();
-  });
+  SkinButton(scene, screen, ref);
   engine::RectTransform& hint = ui::Rect(scene, "DragHint", screen, kBottom, {0, 300}, {120, 120});
   ui::AddImage(hint.gameObject(), "Textures/UI/DragHint", {1, 1, 1, 0.9f})->SetRaycastTarget(false);
   engine::RectTransform& text = ui::Rect(scene, "HintText", screen, kBottom, {0, 110}, {640, 70});
@@ -130,6 +136,15 @@ void BuildPlayingUI(engine::Scene& scene, engine::GameObject* canvas, UIManager&
   IconButton(scene, "BtnRestart", screen, kTopRight, {-24, -150}, 84, "Textures/UI/Restart", kTopRight, [ref] {
     if (ref) ref->OnBtnRestart();
   });
+  SkinButton(scene, screen, ref);
+}
+
+// The part of the screen the board is framed into: under the level bar and above the main screen's hint,
+// the same on every screen so the board holds still when play starts.
+void BuildBoardArea(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::GameObject* screen = Screen(scene, "BoardScreen", canvas);
+  engine::RectTransform& area = ui::Fill(scene, "BoardArea", screen);
+  area.SetOffsets({0, 170}, {0, -270});
 }
 
 void BuildLevelPassedUI(engine::Scene& scene, engine::GameObject* canvas, UIManager& hud, const engine::Ref<UIManager>& ref) {
@@ -168,6 +183,11 @@ void BuildLevelPassedUI(engine::Scene& scene, engine::GameObject* canvas, UIMana
 
 }  // namespace
 
+engine::RectTransform* FindBoardArea(engine::Scene& scene) {
+  engine::GameObject* area = scene.Find("Canvas/BoardScreen/BoardArea");
+  return area ? &engine::RectTransform::Of(*area) : nullptr;
+}
+
 void BuildHud(engine::Scene& scene) {
   ui::RegisterHudTemplates();
   ui::RegisterSkinTemplates();
@@ -183,6 +203,7 @@ void BuildHud(engine::Scene& scene) {
 
   auto* hud = scene.CreateObject("UIManager")->AddComponent<UIManager>();
   const engine::Ref<UIManager> ref = hud;
+  BuildBoardArea(scene, canvas);
   BuildMainUI(scene, canvas, *hud, ref);
   BuildPlayingUI(scene, canvas, *hud, ref);
   BuildLevelBar(scene, canvas, *hud);
@@ -192,9 +213,10 @@ void BuildHud(engine::Scene& scene) {
   // Panels go on layer 1, above the HUD.
   engine::GameObject* panels = scene.CreateObject("PanelCanvas");
   panels->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+  // The whole reference layout stays on screen whatever its shape: the scale of the smaller side.
   auto* panelScaler = panels->AddComponent<engine::CanvasScaler>();
   panelScaler->SetReferenceResolution({720, 1280});
-  panelScaler->SetMatchWidthOrHeight(1.0f);
+  panelScaler->SetScreenMatchMode(engine::CanvasScaler::ScreenMatchMode::Expand);
   auto* panelManager = scene.CreateObject("PanelManager")->AddComponent<PanelManager>();
   panelManager->m_canvasList = {canvas, panels};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/files/PrivateFiles.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
@@ -21,10 +22,9 @@ App::App(AppConfig config) : m_config(std::move(config)) {
   if (m_config.dataDir.empty()) {
     m_prefs = PrefsStore::InMemory();
   } else {
-    std::error_code ec;
-    std::filesystem::create_directories(m_config.dataDir, ec);
-    if (ec) log::Error("data folder {} cannot be created: {}", m_config.dataDir.string(), ec.message());
-    else log::AddFileSink(m_config.dataDir / "mosaic.log");
+    // The log and the store hold the player's progress and device ids: private to their owner.
+    if (PrivateFiles::CreateFolder(m_config.dataDir) && PrivateFiles::Prepare(m_config.dataDir / "mosaic.log"))
+      log::AddFileSink(m_config.dataDir / "mosaic.log");
     m_prefs = PrefsStore::Open(m_config.dataDir / "prefs.db");
   }
   Prefs::Use(m_prefs.get());
@@ -62,7 +62,8 @@ void App::Frame() {
   }
   Time::BeginFrame(std::min(delta, m_config.maxDeltaTime));
 
-  for (auto& s : m_subsystems) s->BeginFrame();
+  // By index: a subsystem may add another (a service started by an event), which runs from its next call.
+  for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->BeginFrame();
   m_scene.Update();
 
   m_accumulator += Time::deltaTime();
@@ -71,7 +72,7 @@ void App::Frame() {
   while (m_accumulator >= fixed - 1e-6f && steps < m_config.maxFixedStepsPerFrame) {
     Time::SetInFixedStep(true);
     m_scene.FixedUpdate();
-    for (auto& s : m_subsystems) s->FixedStep(fixed);
+    for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->FixedStep(fixed);
     Time::SetInFixedStep(false);
     m_accumulator -= fixed;
     ++steps;
@@ -82,7 +83,7 @@ void App::Frame() {
   m_scene.RunCoroutines();
   Tweens::Tick(Time::deltaTime(), Time::unscaledDeltaTime());
   m_scene.FlushDestroyed();
-  for (auto& s : m_subsystems) s->EndFrame();
+  for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->EndFrame();
   Time::EndFrame();
 }
 

@@ -90,6 +90,13 @@ void Write(Level level, std::string_view message) {
   if (s.listener) s.listener(level, message, s.listenerUser);
 }
 
+std::string Excerpt(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return fmt::format("{}... ({} bytes)", text.substr(0, cut), text.size());
+}
+
 void SetListener(Listener listener, void* user) {
   state().listener = listener;
   state().listenerUser = user;

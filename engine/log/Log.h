@@ -4,7 +4,9 @@
 // is a terminal, and are dropped otherwise and in the file.
 #include <spdlog/fmt/fmt.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine::log {
@@ -32,6 +34,11 @@ template <class... Args> void Warn(fmt::format_string<Args...> f, Args&&... a) {
 template <class... Args> void Error(fmt::format_string<Args...> f, Args&&... a) {
   if (GetLevel() <= Level::Error) Write(Level::Error, fmt::format(f, std::forward<Args>(a)...));
 }
+
+// Outside text (an answer, a value from a server) as it goes into a log line: at most `maxBytes` of it, cut
+// between UTF-8 characters, with the full length noted when it was cut, so no input makes a line long.
+inline constexpr std::size_t kExcerptBytes = 300;
+std::string Excerpt(std::string_view text, std::size_t maxBytes = kExcerptBytes);
 
 // Lets tests and the debug console see every line that passes the filter, tags and all.
 using Listener = void (*)(Level, std::string_view, void* user);

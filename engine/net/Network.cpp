@@ -5,8 +5,14 @@
 #include <sys/socket.h>
 
 namespace engine {
+namespace {
+std::optional<NetworkReachability> g_override;
+}
+
+void Network::SetReachabilityOverride(std::optional<NetworkReachability> reachability) { g_override = reachability; }
 
 NetworkReachability Network::InternetReachability() {
+  if (g_override) return *g_override;
   ifaddrs* interfaces = nullptr;
   if (getifaddrs(&interfaces) != 0) return NetworkReachability::NotReachable;
   bool up = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 #include "engine/log/Log.h"
 
@@ -15,6 +16,9 @@ struct WebClient::Transfer {
   std::shared_ptr<WebOperation> operation = std::make_shared<WebOperation>();
   Completion onDone;
   char errorText[CURL_ERROR_SIZE] = {};
+  std::string url;
+  std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+  bool tooLarge = false;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -24,10 +28,8 @@ struct WebClient::Transfer {
 
 namespace {
 
-size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
+// Scheme, host and path: queries can carry tokens, which stay out of the log.
+std::string_view WithoutQuery(std::string_view url) { return url.substr(0, url.find('?')); }
 
 void GlobalInitOnce() {
   static std::once_flag once;
@@ -35,6 +37,18 @@ void GlobalInitOnce() {
 }
 
 }  // namespace
+
+std::size_t WebClient::CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string& body = transfer->operation->m_response.body;
+  const std::size_t bytes = size * count;
+  if (bytes > transfer->maxResponseBytes - body.size()) {
+    transfer->tooLarge = true;
+    return 0;
+  }
+  body.append(data, bytes);
+  return bytes;
+}
 
 WebClient::WebClient() {
   GlobalInitOnce();
@@ -69,8 +83,13 @@ std::shared_ptr<const WebOperation> WebClient::Send(WebRequest request, Completi
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.0f, request.timeoutSeconds) * 1000.0f));
+  transfer->url = request.url;
+  transfer->maxResponseBytes = request.maxResponseBytes;
+  // A declared length over the limit fails before any of the answer is read; a longer body without one
+  // fails in CollectBody.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->operation->m_response.body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
   if (!m_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, m_caFile.c_str());
 
@@ -111,7 +130,13 @@ std::shared_ptr<const WebOperation> WebClient::Reject(std::string error, Complet
 
 void WebClient::Finish(Transfer& transfer, long curlCode) {
   WebResponse& response = transfer.operation->m_response;
-  if (curlCode != CURLE_OK) {
+  if (transfer.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
+    response.error = "the answer is larger than " + std::to_string(transfer.maxResponseBytes) + " bytes";
+    log::Error("web request to {} failed: {}", WithoutQuery(transfer.url), response.error);
+    response.status = 0;
+    response.body.clear();
+    response.body.shrink_to_fit();
+  } else if (curlCode != CURLE_OK) {
     response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     response.status = 0;
     response.body.clear();

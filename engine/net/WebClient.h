@@ -51,6 +51,8 @@ class WebClient : public Subsystem {
 
  private:
   struct Transfer;
+  // libcurl's write callback: collects the answer and stops it (by taking less than offered) at the limit.
+  static std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* transfer);
   void Finish(Transfer& transfer, long curlCode);
 
   void* m_multi = nullptr;  // CURLM

@@ -1,10 +1,13 @@
 #pragma once
 // One HTTP request and its outcome.
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+inline constexpr std::size_t kDefaultMaxResponseBytes = std::size_t{1} << 20;
 
 struct WebRequest {
   std::string url;
@@ -12,7 +15,9 @@ struct WebRequest {
   // Sent in this order.
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  float timeoutSeconds = 10.0f;
+  float timeoutSeconds = 10.0f;  // for the whole exchange, however slowly the answer trickles in
+  // A longer answer fails the request as soon as it is known to be too long.
+  std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
 };
 
 struct WebResponse {

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
+#include "engine/net/Network.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -27,7 +28,10 @@ namespace {
 constexpr int kNoFill = 509;
 constexpr int kNotReady = 520;
 constexpr int kBusy = 521;
+constexpr int kOffline = 522;
 constexpr int kOverlayOrder = 30000;
+constexpr int kBannerOrder = 28000;
+constexpr float kBannerHeight = 100.0f;  // the standard 50-point banner on the 720-wide reference screen
 
 enum class Showing { None, Interstitial, Rewarded };
 
@@ -54,7 +58,10 @@ struct State {
   bool bannerLoading = false;
   bool bannerLoaded = false;
   bool bannerVisible = false;
+  BannerPosition bannerPosition = BannerPosition::Bottom;
   std::uint64_t bannerRequest = 0;  // a destroyed banner's late answer is dropped
+  int bannerImpressions = 0;
+  Ref<GameObject> bannerStrip;
 
   Showing showing = Showing::None;
   double shownAt = 0.0;
@@ -62,6 +69,7 @@ struct State {
   Ref<GameObject> overlay;
   Ref<Text> countdown;
   Ref<GameObject> closeButton;
+  Ref<GameObject> skipButton;
 };
 
 State& state() {
@@ -80,6 +88,8 @@ void Post(float delay, std::function<void()> fire) {
   s.queue.push_back({s.now + std::max(0.0f, delay), s.nextOrder++, std::move(fire)});
 }
 
+bool Offline() { return Network::InternetReachability() == NetworkReachability::NotReachable; }
+
 bool Fills() {
   std::uniform_real_distribution<float> draw(0.0f, 1.0f);
   return draw(state().random) < Current().fillRate;
@@ -97,7 +107,7 @@ void LoadRewarded() {
   Post(Current().loadDelay, [] {
     State& st = state();
     st.rewardedLoading = false;
-    if (Fills()) {
+    if (!Offline() && Fills()) {
       st.rewardedAvailable = true;
       st.events.rewardedAvailabilityChanged.Invoke(true);
     } else {
@@ -143,6 +153,7 @@ void OpenOverlay(bool rewarded) {
   RectTransform& back = RectTransform::Of(*scene.CreateObject("Backdrop", &root->transform()));
   back.Stretch();
   back.gameObject().AddComponent<Image>()->SetColor({0.04f, 0.05f, 0.09f, 0.96f});
+  back.gameObject().AddComponent<Button>()->onClick().Subscribe([] { AdMediation::ClickAd(); });
   Label(Child(scene, "Title", back.gameObject(), {0.5f, 0.5f}, {0, 120}, {680, 120}).gameObject(),
         rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT", 56, Color::White());
   s.countdown = Label(Child(scene, "Countdown", back.gameObject(), {0.5f, 0.5f}, {0, -20}, {680, 80}).gameObject(),
@@ -153,6 +164,14 @@ void OpenOverlay(bool rewarded) {
   Label(Child(scene, "X", close.gameObject(), {0.5f, 0.5f}, {0, 0}, {96, 96}).gameObject(), "X", 52, {0.1f, 0.1f, 0.14f, 1});
   close.gameObject().SetActive(false);
   s.closeButton = &close.gameObject();
+  if (rewarded) {
+    RectTransform& skip = Child(scene, "Skip", back.gameObject(), {0.5f, 0.0f}, {0, 140}, {260, 84});
+    skip.gameObject().AddComponent<Image>()->SetColor({1, 1, 1, 0.18f});
+    skip.gameObject().AddComponent<Button>()->onClick().Subscribe([] { AdMediation::SkipAd(); });
+    Label(Child(scene, "Text", skip.gameObject(), {0.5f, 0.5f}, {0, 0}, {260, 84}).gameObject(), "Skip", 36,
+          Color::White());
+    s.skipButton = &skip.gameObject();
+  }
   s.overlay = root;
 }
 
@@ -162,6 +181,47 @@ void CloseOverlay() {
   s.overlay = {};
   s.countdown = {};
   s.closeButton = {};
+  s.skipButton = {};
+}
+
+void DropBannerStrip() {
+  State& s = state();
+  if (GameObject* strip = s.bannerStrip.Get()) strip->scene().Destroy(strip);
+  s.bannerStrip = {};
+}
+
+// The banner's strip follows its visibility; only a window has one.
+void UpdateBannerStrip() {
+  State& s = state();
+  if (!s.bannerVisible || !Windowed()) {
+    DropBannerStrip();
+    return;
+  }
+  if (s.bannerStrip) return;
+  Scene& scene = Scene::Active();
+  GameObject* root = scene.CreateObject("AdBanner");
+  root->AddComponent<Canvas>()->SetSortingOrder(kBannerOrder);
+  auto* scaler = root->AddComponent<CanvasScaler>();
+  scaler->SetReferenceResolution({720, 1280});
+  scaler->SetMatchWidthOrHeight(0.0f);
+  const bool top = s.bannerPosition == BannerPosition::Top;
+  RectTransform& strip = RectTransform::Of(*scene.CreateObject("Strip", &root->transform()));
+  strip.SetAnchors({0.0f, top ? 1.0f : 0.0f}, {1.0f, top ? 1.0f : 0.0f});
+  strip.SetPivot({0.5f, top ? 1.0f : 0.0f});
+  strip.SetSizeDelta({0.0f, kBannerHeight});
+  strip.SetAnchoredPosition({0.0f, 0.0f});
+  strip.gameObject().AddComponent<Image>()->SetColor({0.93f, 0.95f, 0.98f, 1.0f});
+  strip.gameObject().AddComponent<Button>()->onClick().Subscribe([] { AdMediation::ClickBanner(); });
+  Label(Child(scene, "Text", strip.gameObject(), {0.5f, 0.5f}, {0, 0}, {680, 80}).gameObject(), "Advertisement", 34,
+        {0.25f, 0.3f, 0.4f, 1.0f});
+  s.bannerStrip = root;
+}
+
+void SetBannerVisible(bool visible) {
+  State& s = state();
+  if (visible && !s.bannerVisible) ++s.bannerImpressions;
+  s.bannerVisible = visible;
+  UpdateBannerStrip();
 }
 
 bool StartShow(Showing kind) {
@@ -227,17 +287,18 @@ bool AdMediation::ValidateIntegration() {
 
 bool AdMediation::Init(std::string_view appKey) {
   State& s = state();
-  if (s.initialized) return true;
   if (appKey.empty()) {
     log::Error("ad mediation: no app key, ads stay off");
     return false;
   }
+  // A later app of the same process gets the delivery hooked in too.
+  if (App* app = App::Current(); app && !app->GetSubsystem<AdMediationPump>())
+    app->AddSubsystem(std::make_unique<AdMediationPump>());
+  if (s.initialized) return true;
   if (!s.settings) {
     auto json = Resources::LoadJson("AdMediation");
     SetSettings(json ? AdMediationSettings::FromJson(*json) : AdMediationSettings{});
   }
-  if (App* app = App::Current(); app && !app->GetSubsystem<AdMediationPump>())
-    app->AddSubsystem(std::make_unique<AdMediationPump>());
   s.initialized = true;
   const AdMediationSettings& settings = Current();
   log::Info("ad mediation: initialised (fill rate {}, load delay {} s, ad length {} s)", settings.fillRate,
@@ -257,7 +318,9 @@ void AdMediation::LoadInterstitial() {
   Post(Current().loadDelay, [] {
     State& st = state();
     st.interstitialLoading = false;
-    if (Fills()) {
+    if (Offline()) {
+      st.events.interstitialLoadFailed.Invoke(AdError{kOffline, "No network connection"});
+    } else if (Fills()) {
       st.interstitialReady = true;
       st.events.interstitialReady.Invoke();
     } else {
@@ -307,15 +370,18 @@ void AdMediation::LoadBanner(BannerPosition position) {
   State& s = state();
   if (!s.initialized) return;
   s.bannerLoading = true;
+  s.bannerPosition = position;
   const std::uint64_t request = ++s.bannerRequest;
   log::Debug("ad mediation: banner requested at the {}", position == BannerPosition::Top ? "top" : "bottom");
   Post(Current().loadDelay, [request] {
     State& st = state();
     if (request != st.bannerRequest) return;
     st.bannerLoading = false;
-    if (Fills()) {
+    if (Offline()) {
+      st.events.bannerLoadFailed.Invoke(AdError{kOffline, "No network connection"});
+    } else if (Fills()) {
       st.bannerLoaded = true;
-      st.bannerVisible = true;
+      SetBannerVisible(true);
       st.events.bannerLoaded.Invoke();
     } else {
       st.events.bannerLoadFailed.Invoke(AdError{kNoFill, "No fill"});
@@ -323,13 +389,38 @@ void AdMediation::LoadBanner(BannerPosition position) {
   });
 }
 
-void AdMediation::DisplayBanner() { state().bannerVisible = state().bannerLoaded; }
-void AdMediation::HideBanner() { state().bannerVisible = false; }
+void AdMediation::DisplayBanner() { SetBannerVisible(state().bannerLoaded); }
+void AdMediation::HideBanner() { SetBannerVisible(false); }
 
 void AdMediation::DestroyBanner() {
   State& s = state();
   ++s.bannerRequest;
-  s.bannerLoading = s.bannerLoaded = s.bannerVisible = false;
+  s.bannerLoading = s.bannerLoaded = false;
+  SetBannerVisible(false);
+}
+
+int AdMediation::BannerImpressions() { return state().bannerImpressions; }
+
+void AdMediation::SkipAd() {
+  State& s = state();
+  if (s.showing != Showing::Rewarded || s.played) return;
+  s.played = true;  // ends it without the reward
+  CloseAd();
+}
+
+void AdMediation::ClickAd() {
+  State& s = state();
+  if (s.showing == Showing::None) return;
+  const Showing clicked = s.showing;
+  Post(0.0f, [clicked] {
+    if (clicked == Showing::Rewarded) state().events.rewardedClicked.Invoke();
+    else state().events.interstitialClicked.Invoke();
+  });
+}
+
+void AdMediation::ClickBanner() {
+  if (!state().bannerVisible) return;
+  Post(0.0f, [] { state().events.bannerClicked.Invoke(); });
 }
 
 bool AdMediation::IsBannerVisible() { return state().bannerVisible; }
@@ -370,6 +461,7 @@ void AdMediation::Advance(float seconds) {
         });
       }
       if (GameObject* close = s.closeButton.Get()) close->SetActive(true);
+      if (GameObject* skip = s.skipButton.Get()) skip->SetActive(false);
       // Nobody can press a close button without a window.
       if (!Windowed()) CloseAd();
     }
@@ -387,6 +479,7 @@ void AdMediation::Advance(float seconds) {
 void AdMediation::Shutdown() {
   State& s = state();
   CloseOverlay();
+  DropBannerStrip();
   Events events = std::move(s.events);
   s = State{};
   s.events = std::move(events);

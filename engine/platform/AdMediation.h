@@ -2,9 +2,10 @@
 // Desktop stand-in of a phone ad mediation service: interstitials, rewarded videos and banners with the
 // events such a service sends. Loads answer after a delay and fill by a rate; an ad plays for a fixed
 // length. Time is the app's frame time (simulated when headless) and fills are drawn from a seeded
-// generator, so a headless run repeats exactly. Every event is queued and delivered on the main thread by
-// the app's frame loop. In a window an ad is a full-screen overlay with a countdown and a close button;
-// headless it closes itself when it has played.
+// generator, so a headless run repeats exactly. Loads fail while the engine finds no network. Every event is queued and delivered on the main thread by
+// the app's frame loop. In a window an ad is a full-screen overlay with a countdown and a close button,
+// and a visible banner a strip at the top or bottom of the screen; headless an ad closes itself when it
+// has played and banners are only counted.
 //   AdMediation::events().rewardedRewarded.Subscribe([](const std::string& name, int amount) { ... });
 //   AdMediation::Init("app-key");
 #include <cstdint>
@@ -80,6 +81,14 @@ class AdMediation {
   static bool IsShowingAd();
   // The overlay's close button: ends the ad on screen once it has played.
   static void CloseAd();
+  // The overlay's skip button on a rewarded video: it closes at once and pays nothing.
+  static void SkipAd();
+  // A press on the ad on screen (in a window, anywhere on the overlay but its buttons).
+  static void ClickAd();
+  // A press on the visible banner (in a window, the strip itself).
+  static void ClickBanner();
+  // Banners displayed since Init; in a window each also draws a strip at its edge of the screen.
+  static int BannerImpressions();
 
   // Moves simulated time on and delivers the events now due, in order. The frame loop calls it.
   static void Advance(float seconds);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "engine/files/PrivateFiles.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -60,8 +61,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) 
 
 bool PrefsStore::OpenDatabase(const std::filesystem::path& file) {
   m_file = file;
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path() && !PrivateFiles::CreateFolder(file.parent_path())) return false;
+  // Created private before SQLite opens it; its -wal and -shm files then take the same mode.
+  if (!PrivateFiles::Prepare(file)) return false;
   if (sqlite3_open_v2(file.string().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     log::Error("prefs: cannot open {}: {}", file.string(), m_db ? sqlite3_errmsg(m_db) : "out of memory");
     return false;
@@ -116,7 +118,28 @@ bool PrefsStore::LoadAll() {
   return true;
 }
 
+void PrefsStore::BeginBatch() {
+  if (m_batchDepth++ > 0 || !m_db) return;
+  m_batchOpen = Exec(m_db, "BEGIN IMMEDIATE");
+}
+
+void PrefsStore::CommitBatch() {
+  if (m_batchDepth == 0 || --m_batchDepth > 0 || !m_batchOpen) return;
+  m_batchOpen = false;
+  if (!Exec(m_db, "COMMIT")) {
+    log::Error("prefs: a batch of writes to {} was not stored", m_file.string());
+    Exec(m_db, "ROLLBACK");
+  }
+}
+
 void PrefsStore::CloseDatabase() {
+  // A batch never committed is not half stored either.
+  if (m_batchOpen) {
+    log::Error("prefs: {} closed inside a batch; the batch's writes are dropped", m_file.string());
+    Exec(m_db, "ROLLBACK");
+  }
+  m_batchOpen = false;
+  m_batchDepth = 0;
   sqlite3_finalize(m_upsert);
   m_upsert = nullptr;
   if (m_db) sqlite3_close_v2(m_db);

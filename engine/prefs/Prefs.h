@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store. Every write is committed to SQLite (WAL, synchronous=FULL) before the
-// call returns, so a crash or a kill never loses a written value nor leaves half of one.
+// call returns, so a crash or a kill never loses a written value nor leaves half of one. Writes that belong
+// together go in a batch (PrefsBatch.h): they reach the file in one transaction when it commits, all or none.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +34,12 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Writes between the two calls are committed together at CommitBatch (reads see them at once). Batches
+  // nest; the outermost commit writes. A commit that fails is logged and the file keeps what it had.
+  void BeginBatch();
+  void CommitBatch();
+  bool InBatch() const { return m_batchDepth > 0; }
+
   bool IsPersistent() const { return m_db != nullptr; }
   const std::filesystem::path& File() const { return m_file; }
 
@@ -48,6 +55,8 @@ class PrefsStore {
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_upsert = nullptr;
   std::map<std::string, Value, std::less<>> m_values;
+  int m_batchDepth = 0;
+  bool m_batchOpen = false;  // a transaction is open on the file
 };
 
 // Service locator for the store the running game uses (PlayerPrefs-style calls from anywhere).

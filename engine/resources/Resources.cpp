@@ -133,6 +133,13 @@ void Resources::RegisterPrefab(std::string_view path, Factory factory) {
 
 bool Resources::HasPrefab(std::string_view path) { return store().prefabs.contains(path); }
 
+Resources::Factory Resources::LoadPrefab(std::string_view path) {
+  auto it = store().prefabs.find(path);
+  if (it != store().prefabs.end()) return it->second;
+  log::Error("template \"{}\" is not registered", path);
+  return nullptr;
+}
+
 GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
   auto it = store().prefabs.find(path);
   if (it == store().prefabs.end()) {

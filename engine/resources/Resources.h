@@ -43,6 +43,8 @@ class Resources {
   using Factory = std::function<GameObject*(Scene& scene, Transform* parent)>;
   static void RegisterPrefab(std::string_view path, Factory factory);
   static bool HasPrefab(std::string_view path);
+  // The template registered under the path; an empty factory (after one log line) when there is none.
+  static Factory LoadPrefab(std::string_view path);
   // Builds the template in the active scene; its creation steps run once the whole object is wired.
   static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
 

@@ -48,7 +48,7 @@ void RegisterPhysicsLayers() {
   const int input = Layers::Register("InputPlane");
   const int board = Layers::Register("Board");
   for (int layer = 0; layer < Layers::kCount; ++layer) {
-    // The input plane only answers finger rays; claimed cubes are done with physics.
+    // The input plane only answers finger rays; claimed cubes are done with physics, but for one thing below.
     Physics::IgnoreLayerCollision(input, layer);
     Physics::IgnoreLayerCollision(in, layer);
   }
@@ -58,6 +58,9 @@ void RegisterPhysicsLayers() {
   Physics::IgnoreLayerCollision(groove, board);
   Physics::IgnoreLayerCollision(groove, groove);
   Physics::IgnoreLayerCollision(out, out, false);
+  // A filled cell is solid to loose cubes: they ride over the picture and rest on it instead of sinking
+  // into it (two cubes in one place flicker).
+  Physics::IgnoreLayerCollision(in, out, false);
 }
 
 void RegisterCubeTemplates() {
@@ -86,8 +89,10 @@ void RegisterCubeTemplates() {
     // Taller than the slot so a cube resting on the board also reaches the groove stacked above it.
     auto* trigger = root->AddComponent<engine::BoxCollider>(engine::Vec3(0.8f, 1.6f, 0.8f), engine::Vec3(0.0f, 0.5f, 0.0f));
     trigger->SetIsTrigger(true);
+    // A filled cube sits sunk in its groove, its top a twentieth of a cube above the board: the picture reads
+    // as tiles set in the board, and a loose cube pushed across rides over it instead of stopping at a step.
     auto* center = scene.CreateObject("Center", &root->transform());
-    center->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    center->transform().SetLocalPosition({0.0f, -0.45f, 0.0f});
     // The slot is a flat tile on the board: a top face is all the camera sees of it, and two triangles
     // instead of a box's twelve matter when a software rasteriser draws 600 of them.
     auto* slot = scene.CreateObject("Slot", &root->transform());

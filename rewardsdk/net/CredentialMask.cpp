@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/log/Log.h"
+
 namespace {
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -55,3 +57,5 @@ std::string CredentialMask::Blank(std::string_view text) {
   }
   return out;
 }
+
+std::string CredentialMask::ForLog(std::string_view text) { return engine::log::Excerpt(Blank(text)); }

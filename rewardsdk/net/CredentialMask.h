@@ -7,4 +7,7 @@
 class CredentialMask {
  public:
   static std::string Blank(std::string_view text);
+  // An answer text as it goes into a log line: blanked first (so a cut never leaves half a token), then cut
+  // to a few hundred bytes (engine::log::Excerpt).
+  static std::string ForLog(std::string_view text);
 };

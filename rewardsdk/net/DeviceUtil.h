@@ -11,6 +11,8 @@ class DeviceUtil {
   static std::int32_t GetVersionCode();
   // The app's version name.
   static std::string VersionName();
+  // The app's bundle identifier (its package name on Android).
+  static constexpr const char* BundleIdentifier() { return "com.mosaic.game"; }
 
   // The platform of this build; tests follow the phone paths by setting another.
   static RuntimePlatform Platform() { return s_platform; }

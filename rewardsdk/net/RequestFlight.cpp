@@ -45,6 +45,8 @@ void RequestFlight::Send(const std::optional<std::string>& plain, const TextMap&
   const std::string base = m_client.GetUrl();
   Note("url_adress", base + m_api);
   engine::WebRequest request = SpawWebRequest(base + m_api, m_method, m_timeoutSeconds);
+  if (const ZTConfig* config = ZTConfig::Instance(); config && config->maxAnswerBytes > 0)
+    request.maxResponseBytes = static_cast<std::size_t>(config->maxAnswerBytes);
   std::string sign;
   if (plain) {
     sign = StringCategory::MD5(*plain);
@@ -130,7 +132,7 @@ RequestFlight::Answer RequestFlight::Read(bool hasCallback) {
   auto plain = m_client.Decrypt(response.body);
   if (!plain) {
     engine::log::Error("<color=red>服务器报错=>{}:the answer cannot be deciphered</color>", m_api);
-    engine::log::Error("<color=red>报错详情:{}</color>", CredentialMask::Blank(response.body));
+    engine::log::Error("<color=red>报错详情:{}</color>", CredentialMask::ForLog(response.body));
     answer.msg = response.body;
     Note("response_code", std::to_string(answer.code));
     Note("status_result", "0");
@@ -144,7 +146,7 @@ RequestFlight::Answer RequestFlight::Read(bool hasCallback) {
 
 void RequestFlight::Fail(Answer& answer, const std::string& transportError, std::int32_t status, std::string text) {
   engine::log::Info("<color=red>服务器报错=>{}:{}</color>", m_api, transportError);
-  engine::log::Info("<color=red>报错详情:{}</color>", CredentialMask::Blank(text));
+  engine::log::Info("<color=red>报错详情:{}</color>", CredentialMask::ForLog(text));
   answer.outcome = Outcome::Failure;
   answer.code = status;
   answer.msg = std::move(text);
@@ -154,8 +156,9 @@ void RequestFlight::Fail(Answer& answer, const std::string& transportError, std:
 }
 
 void RequestFlight::ParseFailed(const std::string& reason, Answer& answer) {
-  engine::log::Error("<color=red>服务器报错=>{}:the answer is not the expected JSON ({})</color>", m_api, reason);
-  engine::log::Error("<color=red>报错详情:{}</color>", CredentialMask::Blank(answer.plain));
+  engine::log::Error("<color=red>服务器报错=>{}:the answer is not the expected JSON ({})</color>", m_api,
+                     engine::log::Excerpt(reason));
+  engine::log::Error("<color=red>报错详情:{}</color>", CredentialMask::ForLog(answer.plain));
   answer.outcome = Outcome::Failure;
   answer.msg = std::move(answer.plain);
   answer.plain.clear();
@@ -165,8 +168,8 @@ void RequestFlight::ParseFailed(const std::string& reason, Answer& answer) {
 }
 
 void RequestFlight::LogEnvelope(std::int32_t code, const std::string& plain) {
-  if (code != 0) engine::log::Info("<color=red>服务器报错=>:{}</color>", CredentialMask::Blank(plain));
-  else engine::log::Info("返回:{}", CredentialMask::Blank(plain));
+  if (code != 0) engine::log::Info("<color=red>服务器报错=>:{}</color>", CredentialMask::ForLog(plain));
+  else engine::log::Info("返回:{}", CredentialMask::ForLog(plain));
 }
 
 void RequestFlight::ReportEnvelope(std::int32_t code, const std::string& msg) {

@@ -132,13 +132,14 @@ void StrategyNet::PostStrategy(const char* api, StrategyBody envelope, NetDelega
       StrategyListData list;
       std::string reason;
       if (plain && WireJson::Parse(*plain, list, &reason)) {
-        engine::log::Info("获取策略：{}", *plain);
+        engine::log::Info("获取策略：{}", CredentialMask::ForLog(*plain));
         for (StrategyItem& item : list.items)
           for (StrategyVar& variable : item.variables) CleanValue(variable.var_value);
         if (callback) callback(true, list.items);
         return;
       }
-      engine::log::Error("{} strategy data cannot be read: {}", api, plain ? reason : "not DES ciphertext");
+      engine::log::Error("{} strategy data cannot be read: {}", api,
+                         plain ? engine::log::Excerpt(reason) : "not DES ciphertext");
     } else if (success) {
       engine::log::Error("{} 策略未配置", api);
     }
@@ -175,7 +176,7 @@ void StrategyNet::FetchODID(NetDelegate::FetchODIDComplete fetchODIDComplete) {
         return;
       }
       engine::log::Error("{} device id cannot be read: {}", API_ODID,
-                         !plain ? "not DES ciphertext" : reason.empty() ? "empty odid" : reason);
+                         !plain ? "not DES ciphertext" : reason.empty() ? "empty odid" : engine::log::Excerpt(reason));
     }
     if (fetchODIDComplete) fetchODIDComplete(false, std::nullopt);
   });

@@ -23,6 +23,11 @@ const ZTConfig* ZTConfig::Instance() {
       if (!WireJson::FromJson(*json, config, &error)) {
         engine::log::Error("settings record ZTConfig is malformed: {}", error);
       } else {
+        if (config.maxAnswerBytes <= 0) {
+          engine::log::Error("settings record ZTConfig: maxAnswerBytes {} is not a size; {} is used",
+                             config.maxAnswerBytes, engine::kDefaultMaxResponseBytes);
+          config.maxAnswerBytes = static_cast<std::int64_t>(engine::kDefaultMaxResponseBytes);
+        }
         if (ZTBackendHost* host = ZTBackendHost::Current(); host && config.UsesEmbeddedBackend())
           host->FillKeys(config);
         s_instance = std::move(config);

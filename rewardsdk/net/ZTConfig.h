@@ -2,8 +2,11 @@
 // The reward SDK's settings record "ZTConfig": keys, base URLs, placements, support address, flags.
 // Base URLs set to "embedded" name a backend the program runs in this process; the shared secrets left empty
 // then come from that backend's host (see ZTBackendHost).
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/net/WebRequest.h"
 
 class ZTConfig {
  public:
@@ -22,6 +25,8 @@ class ZTConfig {
   std::string VVVVV;
   std::string strategyKeySalt;
   std::string caFile;  // CA file that HTTPS answers are checked against; empty: the system store
+  // A longer answer fails its request (a service gone wrong, or someone in between, must not exhaust the game).
+  std::int64_t maxAnswerBytes = static_cast<std::int64_t>(engine::kDefaultMaxResponseBytes);
 
   static constexpr std::string_view kEmbedded = "embedded";
 
@@ -51,5 +56,6 @@ class ZTConfig {
     v.Field("VVVVV", self.VVVVV);
     v.Field("strategyKeySalt", self.strategyKeySalt);
     v.Field("caFile", self.caFile);
+    v.Field("maxAnswerBytes", self.maxAnswerBytes);
   }
 };

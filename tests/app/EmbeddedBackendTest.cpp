@@ -65,6 +65,46 @@ TEST(EmbeddedBackendTest, AFreshDataFolderGetsRandomKeysThatTheNextRunReuses) {
   EXPECT_EQ(ZTConfig::Instance()->PPPPP, firstKey);
 }
 
+// Progress, device ids, payout addresses and push tokens: nobody but the player reads the data folder.
+TEST(EmbeddedBackendTest, TheDataFolderAndEveryFileInItAreTheOwnersOnly) {
+  struct Case {
+    const char* name;
+    bool olderVersion;  // its files were left readable by all
+  };
+  for (const Case& c : {Case{"a fresh data folder", false}, Case{"the folder of an older version", true}}) {
+    SCOPED_TRACE(c.name);
+    nettest::TempFolder folder;
+    const std::filesystem::path data = folder.path() / "share" / "mosaic";
+    const mode_t umaskBefore = ::umask(022);
+    if (c.olderVersion) {
+      std::filesystem::create_directories(data);
+      for (const char* name : {"prefs.db", "mosaic.log", "reward-backend.db"}) std::ofstream(data / name) << "";
+    }
+    {
+      sdktest::SdkHarness sdk(AppIn(data));
+      ASSERT_TRUE(LoginWithShippedSettings(sdk));
+      engine::Prefs::SetInt("Level", 2);
+      engine::log::Info("a line for the log file");
+    }
+    ::umask(umaskBefore);
+    auto mode = [](const std::filesystem::path& path) {
+      struct stat info {};
+      return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0777u;
+    };
+    if (!c.olderVersion) {
+      EXPECT_EQ(mode(folder.path() / "share"), 0700u);
+      EXPECT_EQ(mode(data), 0700u);
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+      ++files;
+      EXPECT_EQ(mode(entry.path()), 0600u) << entry.path().filename();
+    }
+    for (const char* name : {"prefs.db", "mosaic.log", "reward-backend.db", "reward-keys.json"})
+      EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+  }
+}
+
 TEST(EmbeddedBackendTest, WithoutADataFolderEverythingStaysInMemory) {
   sdktest::SdkHarness sdk(AppIn(std::filesystem::path()));
   EXPECT_TRUE(LoginWithShippedSettings(sdk).has_value());

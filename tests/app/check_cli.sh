@@ -22,6 +22,8 @@ expect_exit 2 "--bogus" --headless --bogus
 expect_exit 2 "--frames" --headless --frames -3
 expect_exit 2 "--levels" --headless --autoplay --levels zero
 expect_exit 2 "--log-level" --headless --log-level loud
+expect_exit 2 "--window 12by3: expected WxH" --headless --window 12by3
+expect_exit 2 "--level" --headless --level 0
 expect_exit 2 "excludes" --headless --autoplay --script "$here/sound_kept.script"
 bad="$data/bad.script"
 printf 'wait 1\njump 3\n' > "$bad"

@@ -6,10 +6,14 @@
 #include "engine/prefs/Prefs.h"
 #include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/wire/StringCategory.h"
+#include "tests/backend/TestDatabase.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
-// The game's own clients against the reference backend, over real HTTP on loopback.
+// The game's own clients against the reference backend, over real HTTP on loopback, on each store.
 namespace {
+
+using backendtest::StoreKind;
+using backendtest::TestDatabase;
 
 using sdktest::SdkHarness;
 
@@ -29,11 +33,13 @@ BackendConfig TestBackendConfig() {
   return config;
 }
 
-class BackendTest : public ::testing::Test {
+class BackendTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(backend.Start());
-    ZTConfig::Use(sdktest::TestConfig(backend.BaseUrl()));
+    ASSERT_FALSE(database.uri().empty()) << database.error();
+    backend = std::make_unique<RewardBackend>(TestBackendConfig(), database.uri(), [this] { return now.load(); });
+    ASSERT_TRUE(backend->Start());
+    ZTConfig::Use(sdktest::TestConfig(backend->BaseUrl()));
     sdk.CreateClients();
   }
 
@@ -124,17 +130,22 @@ class BackendTest : public ::testing::Test {
     if (sdk.reports.reports.size() > before) outcome.code = std::stoi(sdk.reports.reports.back().at("response_code"));
     return outcome;
   }
+  // Each box opened a normal interval after the last, as the game waits.
   void EarnEnvelopes(int count) {
     Game(false);
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(Game(true).ok);
+    for (int i = 0; i < count; ++i) {
+      now += 60'000;
+      ASSERT_TRUE(Game(true).ok);
+    }
   }
 
   std::atomic<std::int64_t> now{1'700'000'000'000};
-  RewardBackend backend{TestBackendConfig(), std::filesystem::path(), [this] { return now.load(); }};
+  TestDatabase database{GetParam()};
+  std::unique_ptr<RewardBackend> backend;
   SdkHarness sdk;
 };
 
-TEST_F(BackendTest, VisitorsLogInAgainAsThemselves) {
+TEST_P(BackendTest, VisitorsLogInAgainAsThemselves) {
   const auto first = Login();
   const std::string firstToken = VornNet::token;
   const auto second = Login();
@@ -158,7 +169,7 @@ TEST_F(BackendTest, VisitorsLogInAgainAsThemselves) {
   EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "401");
 }
 
-TEST_F(BackendTest, AnAwardIsBookedOnlyForAnOfferedEnvelopeAndOnlyOnce) {
+TEST_P(BackendTest, AnAwardIsBookedOnlyForAnOfferedEnvelopeAndOnlyOnce) {
   Login();
   EXPECT_FALSE(Game(true).ok) << "nothing offered yet";
   EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "1003");
@@ -181,7 +192,7 @@ TEST_F(BackendTest, AnAwardIsBookedOnlyForAnOfferedEnvelopeAndOnlyOnce) {
   EXPECT_EQ(sdk.device.handledAds.size(), 4u);
 }
 
-TEST_F(BackendTest, DoublingPaysTheLastEnvelopeOnceAndAdStatisticsAreTaken) {
+TEST_P(BackendTest, DoublingPaysTheLastEnvelopeOnceAndAdStatisticsAreTaken) {
   Login();
   auto doubled = [&] {
     GameOutcome outcome;
@@ -209,7 +220,7 @@ TEST_F(BackendTest, DoublingPaysTheLastEnvelopeOnceAndAdStatisticsAreTaken) {
   EXPECT_FLOAT_EQ(CashBalance(), 1.0f);
 }
 
-TEST_F(BackendTest, WithdrawalsAreCheckedAgainstBalanceAndOptionsAndSettleLater) {
+TEST_P(BackendTest, WithdrawalsAreCheckedAgainstBalanceAndOptionsAndSettleLater) {
   Login();
   std::vector<WithdrawData> options = Options();
   ASSERT_EQ(options.size(), 4u);
@@ -252,7 +263,7 @@ TEST_F(BackendTest, WithdrawalsAreCheckedAgainstBalanceAndOptionsAndSettleLater)
   EXPECT_FALSE(Withdraw(1.0f, "me@example.com").ok);
 }
 
-TEST_F(BackendTest, AFailedPayoutIsRefunded) {
+TEST_P(BackendTest, AFailedPayoutIsRefunded) {
   Login();
   EarnEnvelopes(2);
   ASSERT_TRUE(Withdraw(1.0f, "refused@example.com").ok);
@@ -265,7 +276,7 @@ TEST_F(BackendTest, AFailedPayoutIsRefunded) {
   EXPECT_EQ(Options().size(), 4u) << "a failed withdrawal does not use up the option";
 }
 
-TEST_F(BackendTest, NobodySeesOrSpendsAnotherUsersAccount) {
+TEST_P(BackendTest, NobodySeesOrSpendsAnotherUsersAccount) {
   const auto alice = Login();
   const std::string aliceToken = VornNet::token;
   EarnEnvelopes(2);
@@ -286,9 +297,9 @@ TEST_F(BackendTest, NobodySeesOrSpendsAnotherUsersAccount) {
   EXPECT_EQ(History().size(), 1u);
 }
 
-TEST_F(BackendTest, RequestsWithoutValidSignatureOrCredentialAreRefused) {
+TEST_P(BackendTest, RequestsWithoutValidSignatureOrCredentialAreRefused) {
   Login();
-  httplib::Client raw(backend.BaseUrl());
+  httplib::Client raw(backend->BaseUrl());
   const std::string key = "0123456789abcdef";
   const std::string iv = "fedcba9876543210";
   const std::string body = *AESUtil::Encrypt(R"({"gameCode":"GameRedEnvelope","random":"1"})", key, iv);
@@ -326,7 +337,7 @@ TEST_F(BackendTest, RequestsWithoutValidSignatureOrCredentialAreRefused) {
   EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "401");
 }
 
-TEST_F(BackendTest, StrategiesComeFromTheFallbackPathByChannel) {
+TEST_P(BackendTest, StrategiesComeFromTheFallbackPathByChannel) {
   sdktest::LogRecorder log;
   std::optional<std::vector<StrategyItem>> items;
   auto fetch = [&](const std::string& code, std::optional<TextMap> biz) {
@@ -351,7 +362,7 @@ TEST_F(BackendTest, StrategiesComeFromTheFallbackPathByChannel) {
   EXPECT_EQ((*items)[0].version_id, "2");
 }
 
-TEST_F(BackendTest, TheDeviceIdIsStableAndCached) {
+TEST_P(BackendTest, TheDeviceIdIsStableAndCached) {
   std::optional<std::string> first;
   Wait([&](bool& done) {
     sdk.strategy->FetchODID([&](bool ok, const std::optional<std::string>& odid) {
@@ -379,5 +390,7 @@ TEST_F(BackendTest, TheDeviceIdIsStableAndCached) {
   });
   EXPECT_EQ(again, first) << "the same device gets the same id";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HudFixture.h"
+#include "engine/platform/AdMediation.h"
 #include "engine/prefs/Prefs.h"
 #include "game/DataManager.h"
 #include "game/Cube.h"
@@ -14,7 +15,34 @@
 namespace hudtest {
 namespace {
 
-class HudTest : public HudFixture {};
+class HudTest : public HudFixture {
+ protected:
+  void TearDown() override {
+    engine::AdMediation::events().interstitialOpened.Unsubscribe(m_opened);
+    engine::AdMediation::Shutdown();
+    HudFixture::TearDown();
+  }
+  // The game with an ad service that has an interstitial after a fifth of a second and plays it for half a
+  // second; `shown` counts the interstitials that came on screen.
+  void StartWithInterstitials() {
+    StartGame([] {
+      engine::AdMediationSettings settings;
+      settings.loadDelay = 0.2f;
+      settings.adLength = 0.5f;
+      engine::AdMediation::SetSettings(settings);
+    });
+    m_opened = engine::AdMediation::events().interstitialOpened.Subscribe([this] { ++shown; });
+  }
+  // Frames until the ad service has an interstitial ready (after the last one closed and the next loaded).
+  void WaitForInterstitial() {
+    for (int frame = 0; frame < 600 && !engine::AdMediation::IsInterstitialReady(); ++frame) app->Frame();
+    ASSERT_TRUE(engine::AdMediation::IsInterstitialReady());
+  }
+  int shown = 0;
+
+ private:
+  engine::Event<>::Id m_opened = 0;
+};
 
 float Fill(UIManager& hud) { return hud.progressImage->fillAmount(); }
 
@@ -158,17 +186,17 @@ TEST_F(HudTest, TheFlyCoinsSpreadThenFlyToTheCounterAndItsTextIsEmphasised) {
 }
 
 TEST_F(HudTest, PressingNextTwiceRunsTheSequenceOnce) {
-  StartGame();
+  StartWithInterstitials();
   game().strageData.begin = 2;  // the pass of level 1 then asks for an interstitial, once per sequence
+  WaitForInterstitial();
   PassLevel();
-  LogLines log;
   Click("Canvas/LevelPassedUI/BtnNext");
   Click("Canvas/LevelPassedUI/BtnNext");
   hud().OnBtnNextLevel();
   RunSeconds(0.3f);
   EXPECT_EQ(hud().rewardCoin->transform().childCount(), 1) << "one burst of coins";
   RunSeconds(3.0f);
-  EXPECT_EQ(log.Count("interstitial requested: ins_passlevel"), 1);
+  EXPECT_EQ(shown, 1) << "one interstitial";
   EXPECT_EQ(GameManager::currentLevel, 2);
   EXPECT_FALSE(hud().isNextLevelAnimationPlaying());
 
@@ -187,24 +215,23 @@ TEST_F(HudTest, PassLevelInterstitialOnlyWithinOneOfBegin) {
       {5, 3, false}, {5, 4, true}, {5, 5, true}, {5, 6, true}, {5, 7, false},
       {1, 2, true},  {1, 3, false},
   };
-  StartGame();
+  StartWithInterstitials();
   for (const Case& c : cases) {
     DataManager::SetLevel(c.reached - 1);
     game().Restart();
     game().strageData.begin = c.begin;
+    WaitForInterstitial();
     PassLevel();
-    LogLines log;
+    const int before = shown;
     hud().OnBtnNextLevel();
     RunSeconds(2.5f);
     ASSERT_EQ(GameManager::currentLevel, c.reached);
-    EXPECT_EQ(log.Count("interstitial requested: ins_passlevel"), c.requested ? 1 : 0)
-        << "begin " << c.begin << ", new level " << c.reached;
-    EXPECT_EQ(log.Count("插屏展示失败"), c.requested ? 1 : 0) << "a failed show is only logged";
+    EXPECT_EQ(shown - before, c.requested ? 1 : 0) << "begin " << c.begin << ", new level " << c.reached;
   }
 }
 
 TEST_F(HudTest, RestartInterstitialFollowsTheSeededDraw) {
-  StartGame();
+  StartWithInterstitials();
   for (std::uint32_t seed : {1u, 7u, 42u, 2024u}) {
     UIManager::SetDrawSeed(seed);
     const int drawn = UIManager::DrawRestartNumber();
@@ -217,11 +244,12 @@ TEST_F(HudTest, RestartInterstitialFollowsTheSeededDraw) {
     } cases[] = {{drawn, false}, {drawn + 1, true}, {0, false}, {101, true}};
     for (const Case& c : cases) {
       game().strageData.rate = c.rate;
+      WaitForInterstitial();
       game().StartGame();
-      LogLines log;
+      const int before = shown;
       hud().OnBtnRestart();
-      EXPECT_EQ(log.Count("interstitial requested: ins_replay"), c.requested ? 1 : 0)
-          << "draw " << drawn << ", rate " << c.rate;
+      app->Frame();  // the ad service reports on the main loop
+      EXPECT_EQ(shown - before, c.requested ? 1 : 0) << "draw " << drawn << ", rate " << c.rate;
       EXPECT_EQ(game().GetStatus(), GameStatus::Idle) << "the restart happens whatever the draw";
     }
   }

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes tests/app/level1.script: a script that plays level 1 by dragging, as a player's finger would.
 
-Each drag presses on the collector ("drag Player X Y SECONDS") and moves it to a point of the board. After a
-first drive up through the tower, the collector pushes the loose cubes towards each groove of the picture
-in turn, from eight sides: cubes near a groove are swept across it and drop in. The groove positions come
-from the level-1 picture, the screen points from the game camera (see app/scene/GameScene.h). Regenerate
-after changing the board layout, the camera or the level-1 picture:
+Each drag presses on the collector and moves the finger to where the camera shows a point of the board
+("drag Player world X Z SECONDS"), so the script holds whatever framing the level gets. After a first drive
+up through the tower, the collector pushes the loose cubes towards each groove of the picture in turn, from
+eight sides: cubes near a groove are swept across it and drop in. The groove positions come from the level-1
+picture; the pushes start on an ellipse around the picture that reaches past the board's rims, where the
+collector stops at their outer edge. Regenerate after changing the level-1 picture:
 
     python3 tools/e2e/make_play_script.py
 """
@@ -21,14 +22,8 @@ PICTURE = ROOT / "assets" / "Resources" / "Textures" / "PixelImages" / "heart.pn
 OUT = ROOT / "tests" / "app" / "level1.script"
 
 CUBE_SCALE = 0.18
-SCREEN = (720, 1280)
-CAMERA = (0.0, 9.6, -6.2)
-LOOK_AT = (0.0, 0.0, 0.9)
-FIELD_OF_VIEW = 60.0
-PLANE_HEIGHT = 0.2
-COLLECTOR_START = (0.0, -2.7)
-BOARD_CENTRE_Z = 0.65
-REACH = (2.7, 4.0)  # half extents of the ellipse the pushes start from: the rims and a little beyond
+BOARD_CENTRE_Z = 0.0
+REACH = (1.6, 2.6)  # half extents of the ellipse the pushes start from: the rims and a little beyond
 ROUNDS = 10
 SIDES = 8
 STOP_SHORT = 0.3  # the collector stops this far before the groove; the cube it pushes goes on across
@@ -74,19 +69,8 @@ def opaque_cells(path):
             for row in range(height) for x in range(width) if rows[row][x * 4 + 3] > 0]
 
 
-def screen_point(x, z):
-    def sub(a, b): return [p - q for p, q in zip(a, b)]
-    def dot(a, b): return sum(p * q for p, q in zip(a, b))
-    def cross(a, b): return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
-    def unit(a):
-        length = math.sqrt(dot(a, a))
-        return [p / length for p in a]
-    forward = unit(sub(LOOK_AT, CAMERA))
-    right = unit(cross([0.0, 1.0, 0.0], forward))
-    up = cross(forward, right)
-    d = sub([x, PLANE_HEIGHT, z], CAMERA)
-    scale = SCREEN[1] / 2 / math.tan(math.radians(FIELD_OF_VIEW / 2)) / dot(d, forward)
-    return round(SCREEN[0] / 2 + dot(d, right) * scale), round(SCREEN[1] / 2 + dot(d, up) * scale)
+def point(x, z):
+    return f"{x:.2f} {z:.2f}"
 
 
 def pushes(cells):
@@ -98,16 +82,16 @@ def pushes(cells):
         for side in range(SIDES):
             angle = -math.pi / 2 + 2 * math.pi * (side + 0.5 * (round_index % 2)) / SIDES
             dx, dz = math.cos(angle), math.sin(angle)
-            outside = screen_point(REACH[0] * dx, BOARD_CENTRE_Z + REACH[1] * dz)
-            near = screen_point(gx + STOP_SHORT * dx, gz + STOP_SHORT * dz)
-            for point in (outside, near, outside):
-                yield f"drag Player {point[0]} {point[1]} {DRAG_SECONDS}"
+            outside = point(REACH[0] * dx, BOARD_CENTRE_Z + REACH[1] * dz)
+            near = point(gx + STOP_SHORT * dx, gz + STOP_SHORT * dz)
+            for at in (outside, near, outside):
+                yield f"drag Player world {at} {DRAG_SECONDS}"
                 yield f"wait {REST_SECONDS}"
 
 
 def main():
     cells = opaque_cells(PICTURE)
-    spill = [screen_point(0.0, 2.5), screen_point(0.0, -2.9)]
+    spill = [point(0.0, 1.6), point(0.0, -3.0)]
     lines = [
         "# Plays level 1 by dragging, passes it and goes on to level 2. Written by tools/e2e/make_play_script.py.",
         "# Screenshots land in the working folder: main.png, playing.png, level_passed.png.",
@@ -119,10 +103,10 @@ def main():
         "wait 0.5",
         "screenshot main.png",
         "# The first press starts play; drive up through the tower so it spills over the picture, and back.",
-        f"drag Player {spill[0][0]} {spill[0][1]} {DRAG_SECONDS}",
+        f"drag Player world {spill[0]} {DRAG_SECONDS}",
         "expect Canvas/MainUI active false",
         "expect Canvas/PlayingUI active true",
-        f"drag Player {spill[1][0]} {spill[1][1]} {DRAG_SECONDS}",
+        f"drag Player world {spill[1]} {DRAG_SECONDS}",
         "wait 1",
         "screenshot playing.png",
         *pushes(cells),
@@ -130,7 +114,12 @@ def main():
         "expect Canvas/LevelPassedUI active true",
         "expect Canvas/LevelPassedUI/LevelPassedText text LEVEL 1\\nCOMPLETED",
         "expect-pref Level 2",
-        "wait 0.5",
+        "# A new player is offered a reward box at the first pass (the SDK was set up while level 1 was played);",
+        "# this run closes it unopened.",
+        "wait-for ZTCanvas/ZTBoxView/RedPanel/SafeArea/WaitPanel/WaitCloseBtn active true",
+        "click ZTCanvas/ZTBoxView/RedPanel/SafeArea/WaitPanel/WaitCloseBtn",
+        "wait 0.6",
+        "expect ZTCanvas/ZTBoxView/RedPanel active false",
         "screenshot level_passed.png",
         "click Canvas/LevelPassedUI/BtnNext",
         "# The coins fly to the counter, then the next level is built.",

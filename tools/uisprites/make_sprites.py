@@ -85,6 +85,19 @@ def arc(cx, cy, r, thickness, start_deg, end_deg):
     return d
 
 
+def rays(cx, cy, count, share, r_outer):
+    """`count` rays from the centre out to r_outer, each `share` of its slice wide; the distance across a ray's
+    edge is measured along the arc, so the edges are as smooth as any other shape's."""
+    period = 2 * math.pi / count
+
+    def d(x, y):
+        radius = math.hypot(x - cx, y - cy)
+        local = (math.atan2(y - cy, x - cx) % period) - period / 2
+        across = (abs(local) - period * share / 2) * max(radius, 1.0)
+        return max(across, radius - r_outer)
+    return d
+
+
 def union(*shapes):
     return lambda x, y: min(s(x, y) for s in shapes)
 
@@ -128,7 +141,7 @@ def vertical(top, bottom, y0, y1):
 
 
 def render(width, height, layers):
-    """Layers are (shape, colour or colour function, alpha), painted bottom first."""
+    """Layers are (shape, colour or colour function, alpha or alpha function), painted bottom first."""
     pixels = bytearray(width * height * 4)
     first = layers[0][1]
     for py in range(height):
@@ -136,7 +149,7 @@ def render(width, height, layers):
             x, y = px + 0.5, py + 0.5
             r = g = b = a = 0.0
             for shape, colour, alpha in layers:
-                cover = max(0.0, min(1.0, 0.5 - shape(x, y))) * alpha
+                cover = max(0.0, min(1.0, 0.5 - shape(x, y))) * (alpha(x, y) if callable(alpha) else alpha)
                 if cover <= 0.0:
                     continue
                 c = colour(x, y) if callable(colour) else colour
@@ -242,10 +255,11 @@ SPRITES = {
         (capsule(C, 72, C, 22, 5), WHITE, 0.9),
         (polygon([(C, 6), (C + 17, 28), (C - 17, 28)]), WHITE, 0.9),
     ]),
+    # Rays behind a result: twelve, fading out towards their ends, over a soft glow.
     "Burst": (256, 256, [
-        (lambda x, y: (-1.0 if math.sin(12 * math.atan2(y - 128, x - 128)) > 0.15 else 1.0)
-         + max(0.0, math.hypot(x - 128, y - 128) - 126), WHITE, 0.5),
-        (circle(128, 128, 70), WHITE, 0.35),
+        (circle(128, 128, 124), WHITE, lambda x, y: 0.35 * max(0.0, 1 - math.hypot(x - 128, y - 128) / 124) ** 2),
+        (rays(128, 128, 12, 0.42, 126), WHITE,
+         lambda x, y: 0.9 * max(0.0, 1 - math.hypot(x - 128, y - 128) / 126) ** 0.7),
     ]),
 }
 

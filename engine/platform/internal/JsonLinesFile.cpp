@@ -36,9 +36,11 @@ void JsonLinesFile::Close() {
 }
 
 bool JsonLinesFile::Open(std::string& error) {
-  m_fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (m_fd < 0) {
+  // Events carry device ids: for the owner only, like everything in the data folder.
+  m_fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (m_fd < 0 || ::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
     error = Reason("cannot open", m_file);
+    Close();
     return false;
   }
   // Two writers on one file would write over each other's lines.

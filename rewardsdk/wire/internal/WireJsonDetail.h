@@ -31,6 +31,11 @@ std::string DumpCompact(const nlohmann::ordered_json& value);
 const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view name);
 bool ParseInt(std::string_view text, std::int64_t& out);
 bool ParseDouble(std::string_view text, double& out);
+// A finite number that the floating type T holds without becoming infinite.
+template <class T>
+bool FitsFloat(double number) {
+  return std::isfinite(number) && std::abs(number) <= static_cast<double>(std::numeric_limits<T>::max());
+}
 
 class JsonOut {
  public:
@@ -139,6 +144,7 @@ class JsonIn {
       if (value.is_number()) number = value.get<double>();
       else if (!(value.is_string() && ParseDouble(value.get<std::string>(), number)))
         return Fail(error, path, "a number");
+      if (!FitsFloat<T>(number)) return Fail(error, path, "a number in range");
       out = static_cast<T>(number);
       return true;
     } else if constexpr (IsVector<T>::value) {
@@ -240,7 +246,7 @@ class QueryIn {
       if (text.empty()) return;
       if constexpr (std::is_floating_point_v<T>) {
         double d = 0.0;
-        if (!ParseDouble(text, d)) m_error = std::string(name) + ": expected a number";
+        if (!ParseDouble(text, d) || !FitsFloat<T>(d)) m_error = std::string(name) + ": expected a number in range";
         else member = static_cast<T>(d);
       } else {
         std::int64_t n = 0;

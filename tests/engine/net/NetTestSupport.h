@@ -107,6 +107,23 @@ class LoopbackServer {
   bool m_isReleased = false;
 };
 
+// Hostile answers. Each stops as soon as the client has gone.
+// Chunk after chunk of `piece`, without end.
+inline void AnswerWithoutEnd(httplib::Response& res, std::string piece) {
+  res.set_chunked_content_provider("text/plain", [piece = std::move(piece)](size_t, httplib::DataSink& sink) {
+    return sink.write(piece.data(), piece.size());
+  });
+}
+// `text`, declared at its full length, one byte every `interval`.
+inline void AnswerByDrips(httplib::Response& res, std::string text, std::chrono::milliseconds interval) {
+  const size_t length = text.size();
+  res.set_content_provider(length, "text/plain",
+                           [text = std::move(text), interval](size_t offset, size_t, httplib::DataSink& sink) {
+                             std::this_thread::sleep_for(interval);
+                             return sink.write(text.data() + offset, 1);
+                           });
+}
+
 inline engine::WebRequest GetRequest(std::string url) {
   engine::WebRequest request;
   request.url = std::move(url);

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/log/Log.h"
 #include "engine/net/WebClient.h"
 #include "tests/engine/net/NetTestSupport.h"
 
@@ -104,6 +105,68 @@ TEST_F(WebClientTest, FailuresBelowAndAboveHttp) {
     EXPECT_EQ(response.transportFailed(), c.transportFailed) << response.error;
     EXPECT_EQ(response.body, c.body);
   }
+}
+
+// Answers that would exhaust the client fail it instead: past the size limit, however the answer is sent,
+// and at the time-out, however slowly its bytes keep coming.
+TEST_F(WebClientTest, HostileAnswersFailAtTheSizeLimitOrTheTimeOut) {
+  server.server().Get("/sized/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+  });
+  server.server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+    nettest::AnswerWithoutEnd(res, std::string(64 * 1024, 'x'));
+  });
+  server.server().Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+    nettest::AnswerByDrips(res, R"({"code":0,"msg":"every byte on its own"})", std::chrono::milliseconds(25));
+  });
+  server.Start();
+  struct Case {
+    const char* name;
+    std::string path;
+    size_t limit;  // 0: the default, 1 MiB
+    float timeout;
+    bool fails;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"exactly the limit", "/sized/1000", 1000, 10.0f, false, ""},
+      {"one byte over, declared", "/sized/1001", 1000, 10.0f, true, "larger than 1000 bytes"},
+      {"two mebibytes against the default limit", "/sized/2097152", 0, 10.0f, true, "larger than 1048576 bytes"},
+      {"without end, in chunks", "/endless", 0, 10.0f, true, "larger than 1048576 bytes"},
+      {"a byte every 25 ms, for a second", "/drip", 0, 0.3f, true, "timed out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::WebRequest request = nettest::GetRequest(server.Url() + c.path + "?token=secret");
+    if (c.limit > 0) request.maxResponseBytes = c.limit;
+    request.timeoutSeconds = c.timeout;
+    const engine::WebResponse response = SendAndWait(request);
+    EXPECT_EQ(response.transportFailed(), c.fails) << response.error;
+    EXPECT_NE(response.error.find(c.error), std::string::npos) << response.error;
+    if (c.fails) {
+      EXPECT_EQ(response.status, 0);
+      EXPECT_TRUE(response.body.empty());
+    } else {
+      EXPECT_EQ(response.body.size(), c.limit);
+    }
+  }
+}
+
+TEST_F(WebClientTest, AnAnswerOverTheLimitIsLoggedWithoutTheQuery) {
+  server.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(2000, 'x'), "text/plain");
+  });
+  server.Start();
+  std::vector<std::string> lines;
+  engine::log::SetListener([](engine::log::Level, std::string_view line, void* user) {
+    static_cast<std::vector<std::string>*>(user)->emplace_back(line);
+  }, &lines);
+  engine::WebRequest request = nettest::GetRequest(server.Url() + "/big?gfbtoken=secret");
+  request.maxResponseBytes = 1000;
+  SendAndWait(request);
+  engine::log::SetListener(nullptr, nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "web request to " + server.Url() + "/big failed: the answer is larger than 1000 bytes");
 }
 
 TEST_F(WebClientTest, ACompletionMayStartTheNextRequest) {

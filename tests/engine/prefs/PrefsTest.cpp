@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsBatch.h"
+#include "tests/engine/prefs/CrashPoints.h"
 
 namespace {
 
@@ -78,6 +80,79 @@ TEST_F(PrefsTest, AKilledWriterLosesNothingItHadWritten) {
   EXPECT_GE(coins, lastAcknowledged);
   std::string last = store->GetString("last", "");
   EXPECT_TRUE(last == std::to_string(coins) || last == std::to_string(coins - 1)) << last << " vs " << coins;
+}
+
+TEST_F(PrefsTest, ABatchIsReadAtOnceAndStoredWhenItsOutermostCommitRuns) {
+  auto store = engine::PrefsStore::Open(dir / "prefs.db");
+  store->SetInt("Level", 1);
+  store->BeginBatch();
+  store->SetInt("Level", 2);
+  store->BeginBatch();
+  store->SetString("use_skin", "Rocket");
+  store->DeleteKey("Level");
+  store->SetInt("Coin_Amount", 20);
+  store->CommitBatch();
+  EXPECT_TRUE(store->InBatch()) << "the inner commit leaves the outer batch open";
+  EXPECT_EQ(store->GetInt("Coin_Amount"), 20) << "reads see the batch's writes at once";
+  EXPECT_EQ(engine::PrefsStore::Open(dir / "prefs.db")->GetInt("Level"), 1) << "nothing stored before the commit";
+  store->CommitBatch();
+  EXPECT_FALSE(store->InBatch());
+  auto reopened = engine::PrefsStore::Open(dir / "prefs.db");
+  EXPECT_FALSE(reopened->HasKey("Level"));
+  EXPECT_EQ(reopened->GetString("use_skin"), "Rocket");
+  EXPECT_EQ(reopened->GetInt("Coin_Amount"), 20);
+  store->CommitBatch();  // one too many: nothing happens
+  EXPECT_FALSE(store->InBatch());
+
+  auto memory = engine::PrefsStore::InMemory();
+  memory->BeginBatch();
+  memory->SetInt("Level", 4);
+  memory->CommitBatch();
+  EXPECT_EQ(memory->GetInt("Level"), 4) << "a store without a file batches too";
+}
+
+// The batch is killed before each write, truncation, sync and deletion of its files in turn: what a later
+// start reads is the state before the batch or the state after it, never a part.
+TEST_F(PrefsTest, AKilledBatchIsStoredWholeOrNotAtAll) {
+  const fs::path file = dir / "prefs.db";
+  auto writeStart = [&] {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto store = engine::PrefsStore::Open(file);
+    store->SetInt("Level", 1);
+    store->SetInt("Coin_Amount", 10);
+  };
+  writeStart();
+  int before = 0;
+  int after = 0;
+  const int kills = crashpoints::ForEachCrashPoint(
+      [&](int n) {
+        auto store = engine::PrefsStore::Open(file);
+        engine::Prefs::Use(store.get());
+        crashpoints::Arm(n);
+        engine::PrefsBatch batch;  // on the store the game uses
+        store->SetInt("Level", 2);
+        store->SetInt("Coin_Amount", 20);
+        store->SetString("use_skin", "Rocket");
+      },
+      [&](int n) {
+        auto store = engine::PrefsStore::Open(file);
+        const int level = store->GetInt("Level");
+        const int coins = store->GetInt("Coin_Amount");
+        const std::string skin = store->GetString("use_skin", "Classic");
+        const bool whole = level == 2 && coins == 20 && skin == "Rocket";
+        const bool untouched = level == 1 && coins == 10 && skin == "Classic";
+        EXPECT_TRUE(whole || untouched) << "crash point " << n << ": level " << level << ", coins " << coins
+                                        << ", skin " << skin;
+        before += untouched;
+        after += whole;
+        store.reset();
+        writeStart();
+      });
+  RecordProperty("crash_points", kills);
+  ASSERT_GT(kills, 0) << "the batch must run in the child";
+  EXPECT_GT(before, 0);
+  EXPECT_GT(after, 1) << "kills after the commit keep the batch";
 }
 
 TEST_F(PrefsTest, CorruptFileIsMovedAsideAndAFreshStoreStarts) {

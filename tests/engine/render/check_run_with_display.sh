@@ -17,11 +17,11 @@ check() {  # check <what> <expected status> <program...>
   fi
 }
 
-printf '#!/bin/sh\necho 97\n' >"$bin/Xvfb"
+# Announces its display, then exits while the program still runs.
+printf '#!/bin/sh\necho 97\nsleep 0.2\n' >"$bin/Xvfb"
 chmod +x "$bin/Xvfb"
-check "Xvfb gone before the program ends, program passes" 0 sh -c 'sleep 0.2'
-check "Xvfb gone before the program ends, program fails" 3 sh -c 'sleep 0.2; exit 3'
-check "the display reaches the program" 0 sh -c '[ "$DISPLAY" = ":97" ]'
+check "Xvfb gone before the program ends, program passes" 0 sh -c '[ "$DISPLAY" = ":97" ] && sleep 0.5'
+check "Xvfb gone before the program ends, program fails" 3 sh -c 'sleep 0.5; exit 3'
 
 printf '#!/bin/sh\nexit 1\n' >"$bin/Xvfb"
 check "Xvfb that never starts, program passes" 0 true

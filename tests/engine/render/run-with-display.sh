@@ -9,10 +9,11 @@ done
 if [ -n "${DISPLAY:-}" ] || ! command -v Xvfb >/dev/null 2>&1; then exec "$@"; fi
 
 coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1400x24 -nolisten tcp 2>/dev/null; }
-# bash unsets the coprocess's variables once it has exited, which Xvfb may do at any time: keep copies
-# ($! stays set).
+# Once the coprocess has exited, which Xvfb may do at any time, bash unsets its variables and closes its
+# pipe: keep the pid ($! stays set) and a pipe of our own.
 xvfb_pid=$!
-xvfb_out=${XVFB[0]:-}
+xvfb_out=""
+if [ -n "${XVFB[0]:-}" ]; then exec {xvfb_out}<&"${XVFB[0]}"; fi
 number=""
 if [ -z "$xvfb_out" ] || ! read -r -t 10 number <&"$xvfb_out" || [ -z "$number" ]; then
   echo "run-with-display: Xvfb did not start" >&2

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "PlayFixture.h"
+#include "game/BoardFitter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/GameEvents.h"
@@ -21,6 +22,13 @@ class CollectorTest : public playtest::PlayFixture {
     WriteLevels({"dot"});
   }
   engine::Rigidbody& Body() { return *Collector().gameObject().GetComponent<engine::Rigidbody>(); }
+  // The speed and turn rules on an open field, without the board's bounds.
+  GameManager* PlayOpen() {
+    GameManager* game = Play();
+    Collector().SetMoveBounds({-1e6f, 1e6f, -1e6f, 1e6f});
+    game->StartGame();
+    return game;
+  }
   // The velocity the controller sets, read before the world steps with it.
   Vec3 SteeredVelocity(const Vec3& target) {
     Vec3 steered(0.0f);
@@ -46,7 +54,7 @@ TEST_F(CollectorTest, SpeedGrowsWithTheDistanceUpToFifteen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Play()->StartGame();
+    PlayOpen();
     const Vec3 start = Body().position();
     const Vec3 velocity = SteeredVelocity(start + c.offset);
     EXPECT_NEAR(glm::length(velocity), c.speed, c.speed * 1e-4f);
@@ -70,7 +78,7 @@ TEST_F(CollectorTest, TurnsToFaceItsHeadingOnlyWhenFarAndMoreThanFiveDegreesOff)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Play()->StartGame();
+    PlayOpen();
     const engine::Quat start = Body().rotation();
     const Vec3 heading = start * engine::AngleAxis(c.degrees, {0, 1, 0}) * Vec3(0, 0, 1);
     const Vec3 origin = Body().position();
@@ -84,6 +92,27 @@ TEST_F(CollectorTest, TurnsToFaceItsHeadingOnlyWhenFarAndMoreThanFiveDegreesOff)
     }
     EXPECT_GT(glm::dot(Body().position() - origin, heading), 0.0f) << "moves either way";
   }
+}
+
+// It floats over the rims to their outer edge, never past it: sent off the board it waits at the edge, and
+// carried out by a knock it is back inside at the next step.
+TEST_F(CollectorTest, NeverPastTheBoardsOuterEdge) {
+  GameManager* game = Play();
+  game->StartGame();
+  const BoardRect reach = game->boardFitter->reach();
+  ASSERT_GT(reach.maxX, game->boardFitter->inside().maxX) << "out over the rims";
+  const Vec3 start = Body().position();
+  for (Vec3 away : {Vec3(-40, 0, 0), Vec3(40, 0, 3), Vec3(0, 0, -40), Vec3(5, 0, 60)}) {
+    const Vec3 target = start + away;
+    Collector().SetTargetPosition(target);
+    Frames(150);
+    const Vec3 at = Body().position();
+    EXPECT_TRUE(reach.Grown(1e-3f).Contains(at)) << "sent towards " << away.x << ", " << away.z;
+    EXPECT_LT(glm::length(at - reach.Clamp(target)), 0.02f) << "waits at the edge nearest the target";
+  }
+  Body().MovePosition({reach.maxX + 0.5f, start.y, 0.0f});
+  Frames(1);
+  EXPECT_TRUE(reach.Grown(1e-3f).Contains(Body().position()));
 }
 
 TEST_F(CollectorTest, NotSteeredUnlessPlaying) {

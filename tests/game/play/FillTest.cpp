@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "PlayFixture.h"
+#include "game/BoardFitter.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
@@ -37,9 +38,14 @@ class FillTest : public playtest::PlayFixture {
     game->StartGame();
     return game;
   }
-  // Slides a cube along +z into the groove from just in front of it.
+  // The point `height` above the board over the groove's centre (a filled cube sits sunk in its groove).
+  static Vec3 Above(const CubeGroove* groove, float height) {
+    const Vec3 c = groove->GetCenterPosition();
+    return {c.x, height, c.z};
+  }
+  // Slides a cube along +z into the groove from just in front of it, resting on the board.
   static void PushInto(Cube* cube, const CubeGroove* groove) {
-    Launch(cube, groove->GetCenterPosition() + Vec3(0.0f, 0.005f, -0.35f), Vec3(0.0f, 0.0f, 2.5f));
+    Launch(cube, Above(groove, playtest::kScale * 0.5f + 0.005f) - Vec3(0.0f, 0.0f, 0.35f), Vec3(0.0f, 0.0f, 2.5f));
   }
   bool UntilClaimed(Cube* cube, int limit = 50) {
     return FramesUntil([cube] { return cube->GetStatus() != CubeStatue::Normal; }, limit);
@@ -108,7 +114,9 @@ TEST_F(FillTest, TheCollectorWakesASleepingCubeAndPushesItIntoAGroove) {
   EXPECT_EQ(game->collectCubeCount(), 1);
 }
 
-TEST_F(FillTest, AFilledGrooveIgnoresFurtherCubes) {
+// A filled cell is solid to loose cubes: one slid across it is not taken, and one dropped on it rests on top
+// of it rather than sinking in (the flicker of two cubes in one place).
+TEST_F(FillTest, AFilledGrooveIgnoresFurtherCubesAndHoldsThemUp) {
   GameManager* game = PlayRow();
   CubeGroove* groove = Grooves()[1];
   Cube* first = Cubes()[0];
@@ -116,17 +124,26 @@ TEST_F(FillTest, AFilledGrooveIgnoresFurtherCubes) {
   PushInto(first, groove);
   ASSERT_TRUE(UntilClaimed(first));
   ASSERT_TRUE(UntilFilled(first));
+  const float filledTop = first->transform().position().y + playtest::kScale * 0.5f;
 
-  PushInto(second, groove);
+  Launch(second, Above(groove, playtest::kScale * 0.5f + 0.005f) - Vec3(0.0f, 0.0f, 0.35f), Vec3(0.0f, 0.0f, 4.0f));
   float closest = std::numeric_limits<float>::max();
   for (int i = 0; i < 40; ++i) {
     Frames(1);
-    closest = std::min(closest, glm::length(second->transform().position() - groove->GetCenterPosition()));
+    const Vec3 flat = second->transform().position() - groove->GetCenterPosition();
+    closest = std::min(closest, std::hypot(flat.x, flat.z));
   }
-  EXPECT_LT(closest, 0.1f) << "the second cube went through the groove";
+  EXPECT_LT(closest, 0.1f) << "the second cube went across the groove";
   EXPECT_EQ(second->GetStatus(), CubeStatue::Normal);
   EXPECT_EQ(second->GetLocationGroove(), nullptr);
   EXPECT_EQ(first->GetLocationGroove(), groove);
+  EXPECT_EQ(game->collectCubeCount(), 1);
+
+  Launch(second, Above(groove, 0.3f), Vec3(0.0f));
+  Frames(60);
+  const Vec3 rest = second->transform().position();
+  EXPECT_LT(std::hypot(rest.x - groove->GetCenterPosition().x, rest.z - groove->GetCenterPosition().z), 0.05f);
+  EXPECT_NEAR(rest.y - playtest::kScale * 0.5f, filledTop, 0.003f) << "on top of the filled cube";
   EXPECT_EQ(game->collectCubeCount(), 1);
 }
 
@@ -136,8 +153,7 @@ TEST_F(FillTest, ACubeIsClaimedByOneGrooveOnly) {
   CubeGroove* middle = Grooves()[1];
   Cube* cube = Cubes()[0];
   // Straddling two empty grooves: both triggers are touched in the same step.
-  Launch(cube, (left->GetCenterPosition() + middle->GetCenterPosition()) * 0.5f + Vec3(0.0f, 0.25f, 0.0f),
-         Vec3(0.0f, -1.0f, 0.0f));
+  Launch(cube, (Above(left, 0.25f) + Above(middle, 0.25f)) * 0.5f, Vec3(0.0f, -1.0f, 0.0f));
   ASSERT_TRUE(UntilClaimed(cube));
   CubeGroove* claimer = cube->GetLocationGroove();
   ASSERT_TRUE(claimer == left || claimer == middle);
@@ -164,13 +180,13 @@ TEST_F(FillTest, CollidersWithoutTheCubeTagAreIgnored) {
   CubeGroove* right = Grooves()[2];
   // Something loose that is no cube, and a cube whose tag was taken off.
   engine::GameObject* ball = app->scene().CreateObject("Ball");
-  ball->transform().SetPosition(left->GetCenterPosition() + Vec3(0.0f, 0.25f, 0.0f));
+  ball->transform().SetPosition(Above(left, 0.25f));
   ball->transform().SetLocalScale(Vec3(0.18f));
   ball->AddComponent<engine::BoxCollider>();
   ball->AddComponent<engine::Rigidbody>();
   Cube* untagged = Cubes()[1];
   untagged->gameObject().SetTag("Untagged");
-  Launch(untagged, right->GetCenterPosition() + Vec3(0.0f, 0.25f, 0.0f), Vec3(0.0f));
+  Launch(untagged, Above(right, 0.25f), Vec3(0.0f));
   auto* ballSeen = ball->AddComponent<TriggerCount>();
   auto* cubeSeen = untagged->gameObject().AddComponent<TriggerCount>();
   Frames(30);
@@ -235,7 +251,7 @@ TEST_F(FillTest, ASettlingCubeTapsLightlyOnlyWithHapticsOn) {
 
 TEST_F(FillTest, ACubeKnockedOverARimIsSetBackOnTheBoard) {
   PlayRow();
-  const mosaic::BoardLayout board = mosaic::DefaultBoardLayout();
+  const BoardRect board = GameManager::Instance()->boardFitter->inside();
   Cube* cube = Cubes()[0];
   Launch(cube, {board.maxX + 0.6f, 0.3f, 0.5f}, Vec3(3.0f, 0.0f, 0.0f));
   Frames(3);

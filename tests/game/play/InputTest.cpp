@@ -5,6 +5,8 @@
 #include <string>
 
 #include "PlayFixture.h"
+#include "game/BoardFitter.h"
+#include "game/InputController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -34,6 +36,8 @@ class InputTest : public playtest::PlayFixture {
   }
   static Vec2 ScreenOf(const Vec3& world) { return Vec2(engine::Camera::main()->WorldToScreenPoint(world)); }
   static Vec3 Target() { return Collector().TargetPosition(); }
+  // Where the finger holds the collector on the input plane.
+  static Vec3 Held() { return InputController::Instance()->fingerPoint(); }
   // Plays, presses at `press` and returns the collector's screen point at the press.
   Vec2 PlayAndPress(Vec2 press) {
     Play();
@@ -42,8 +46,8 @@ class InputTest : public playtest::PlayFixture {
     EXPECT_EQ(GameManager::Instance()->GetStatus(), GameStatus::Playing);
     return collector;
   }
-  static void ExpectTargetUnder(Vec2 screen, const std::string& what) {
-    const Vec2 at = ScreenOf(Target());
+  static void ExpectHeldUnder(Vec2 screen, const std::string& what) {
+    const Vec2 at = ScreenOf(Held());
     EXPECT_NEAR(at.x, screen.x, 0.5f) << what;
     EXPECT_NEAR(at.y, screen.y, 0.5f) << what;
   }
@@ -129,43 +133,84 @@ TEST_F(InputTest, ADragThatBeganOnTheInterfaceNeverSteers) {
   EXPECT_NE(Target(), start) << "a press on the board steers";
 }
 
-TEST_F(InputTest, TheFirstDragMovesTheTargetByTheFingersMovementWithoutAJump) {
+TEST_F(InputTest, TheFirstDragMovesTheHeldPointByTheFingersMovementWithoutAJump) {
   const Vec2 press(600, 300);
   const Vec2 collector = PlayAndPress(press);
   ASSERT_GT(glm::length(press - collector), 100.0f) << "the finger is pressed away from the collector";
-  EXPECT_EQ(Target(), Collector().transform().position()) << "a press alone sets no target";
+  EXPECT_EQ(Held(), Collector().transform().position()) << "a press holds the collector where it is";
+  EXPECT_EQ(Target(), Collector().transform().position());
   MoveTo(press + Vec2(0, 40));
-  ExpectTargetUnder(collector + Vec2(0, 40), "the target moves as far as the finger did");
-  EXPECT_NEAR(Target().y, Collector().transform().position().y, 0.02f) << "on the input plane";
+  ExpectHeldUnder(collector + Vec2(0, 40), "the held point moves as far as the finger did");
+  EXPECT_NEAR(Held().y, Collector().transform().position().y, 0.02f) << "on the input plane";
   MoveTo(press + Vec2(-30, 70));
-  ExpectTargetUnder(collector + Vec2(-30, 70), "the offset of the press holds for the whole drag");
+  ExpectHeldUnder(collector + Vec2(-30, 70), "the offset of the press holds for the whole drag");
 }
 
 TEST_F(InputTest, SmallMovesAddUpUntilTheyPassFivePixels) {
   const Vec2 press(500, 500);
   const Vec2 collector = PlayAndPress(press);
-  const Vec3 start = Target();
+  const Vec3 start = Held();
   MoveTo(press + Vec2(4, 0));
-  EXPECT_EQ(Target(), start) << "4 px: inside the dead zone";
+  EXPECT_EQ(Held(), start) << "4 px: inside the dead zone";
   MoveTo(press + Vec2(6, 0));
-  ExpectTargetUnder(collector + Vec2(6, 0), "6 px from the press: set");
-  const Vec3 set = Target();
+  ExpectHeldUnder(collector + Vec2(6, 0), "6 px from the press: set");
+  const Vec3 set = Held();
   MoveTo(press + Vec2(10, 0));
-  EXPECT_EQ(Target(), set) << "4 px from where it was last set";
+  EXPECT_EQ(Held(), set) << "4 px from where it was last set";
   MoveTo(press + Vec2(12, 0));
-  ExpectTargetUnder(collector + Vec2(12, 0), "6 px again");
+  ExpectHeldUnder(collector + Vec2(12, 0), "6 px again");
 }
 
-TEST_F(InputTest, APointerOffTheScreenMovesTheReferenceButNotTheTarget) {
+// The drag's gain and lead keep the collector under a moving finger within its speed rule: no rubber band
+// in a steady drag, and it comes to rest exactly where the finger lifts.
+TEST_F(InputTest, TheCollectorStaysUnderASteadyFingerAndRestsWhereItLifts) {
+  Play();
+  const Vec2 start = ScreenOf(Collector().transform().position());
+  Press(start);
+  const float perFrame = 250.0f * app->config().frameTime;  // 250 px a second
+  Vec2 finger = start;
+  for (int i = 0; i < 35; ++i) MoveTo(finger += Vec2(perFrame, 0));
+  ASSERT_TRUE(GameManager::Instance()->boardFitter->reach().Contains(Held())) << "still on the board";
+  EXPECT_LT(glm::length(ScreenOf(Collector().transform().position()) - finger), 12.0f) << "under the finger";
+  engine::Input::PointerUp(0, finger);
+  Frames(60);
+  EXPECT_LT(glm::length(ScreenOf(Collector().transform().position()) - ScreenOf(Held())), 1.0f) << "at rest under it";
+  EXPECT_EQ(Target(), Held());
+
+  InputController::Instance()->dragGain = 1.0f;
+  InputController::Instance()->leadShare = 0.0f;
+  Press(finger);
+  for (int i = 0; i < 35; ++i) MoveTo(finger -= Vec2(perFrame, 0));
+  EXPECT_GT(glm::length(ScreenOf(Collector().transform().position()) - finger), 60.0f)
+      << "without them, the rubber band of the speed rule alone";
+}
+
+// Dragged past the board's outer edge the held point waits there, and the finger keeps hold of it: the
+// first move back brings it back at once, by the finger's movement.
+TEST_F(InputTest, ADragPastTheEdgeHoldsTheCollectorThereAndAMoveBackBringsItBackAtOnce) {
+  const Vec2 press(360, 500);
+  PlayAndPress(press);
+  const BoardRect reach = GameManager::Instance()->boardFitter->reach();
+  for (float x = 370; x <= 710; x += 10) MoveTo({x, 500});
+  const Vec3 held = Held();
+  EXPECT_NEAR(held.x, reach.maxX, 1e-4f) << "at the outer edge";
+  EXPECT_TRUE(reach.Contains(Target()));
+  MoveTo({680, 500});
+  const Vec2 back = ScreenOf(Held());
+  EXPECT_NEAR(back.x, ScreenOf(held).x - 30.0f, 0.5f) << "30 px back, 30 px back on screen";
+  EXPECT_TRUE(reach.Contains(Target()));
+}
+
+TEST_F(InputTest, APointerOffTheScreenMovesTheReferenceButNotTheHeldPoint) {
   const Vec2 press(8, 640);
   const Vec2 collector = PlayAndPress(press);
-  const Vec3 start = Target();
+  const Vec3 start = Held();
   MoveTo({-4, 640});
-  EXPECT_EQ(Target(), start) << "off the screen";
+  EXPECT_EQ(Held(), start) << "off the screen";
   MoveTo({1, 640});
-  EXPECT_EQ(Target(), start) << "5 px from the off-screen point, which became the reference";
+  EXPECT_EQ(Held(), start) << "5 px from the off-screen point, which became the reference";
   MoveTo({2, 640});
-  ExpectTargetUnder(collector + Vec2(2 - 8, 0), "6 px from it, on the screen");
+  ExpectHeldUnder(collector + Vec2(2 - 8, 0), "6 px from it, on the screen");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "SessionFixture.h"
+#include "tests/engine/prefs/CrashPoints.h"
 
 namespace {
 
@@ -43,6 +44,36 @@ TEST_F(GameFlowTest, PassingALevelAdvancesAndStoresItAndPaysTenCoins) {
   StartApp(true);
   EXPECT_EQ(DataManager::Level(), 2) << "stored progress survives a restart of the app";
   EXPECT_EQ(DataManager::CoinAmount(), 20);
+}
+
+// The pass is killed before each write, sync and deletion of the store's files in turn: a later start finds
+// the level before the pass with its coins, or the next level with ten more, never the level without them.
+TEST_F(GameFlowTest, APassedLevelKeepsItsCoinsAtEveryCrashPoint) {
+  int passedKept = 0;
+  const int kills = crashpoints::ForEachCrashPoint(
+      [&](int n) {
+        GameManager* game = Build();
+        game->StartGame();
+        crashpoints::Arm(n);
+        game->LevelPassed();
+        app.reset();
+      },
+      [&](int n) {
+        auto store = engine::PrefsStore::Open(root / "data/prefs.db");
+        const int level = store->GetInt("Level", 1);
+        const int coins = store->GetInt("Coin_Amount", 10);
+        const int given = store->GetInt("Giving_Coin_Amount", 10);
+        const bool before = level == 1 && coins == 10 && given == 10;
+        const bool after = level == 2 && coins == 20 && given == 20;
+        EXPECT_TRUE(before || after) << "crash point " << n << ": level " << level << ", " << coins << " coins, "
+                                     << given << " given";
+        passedKept += after;
+        store.reset();
+        std::filesystem::remove_all(root / "data");
+      });
+  RecordProperty("crash_points", kills);
+  ASSERT_GT(kills, 0) << "the pass must run in the child";
+  EXPECT_GT(passedKept, 0);
 }
 
 TEST_F(GameFlowTest, EveryCollectedCubeCountsWhateverTheStatus) {

@@ -1,6 +1,7 @@
 #pragma once
 // A headless app with the reward SDK's three clients on one scene object, desktop device facts, a quality
 // report recorder and a log recorder: the fixture of the pipeline, client and backend tests.
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -74,6 +75,12 @@ class LogRecorder {
     int n = 0;
     for (const auto& line : m_lines) n += line.find(part) != std::string::npos;
     return n;
+  }
+  size_t LongestLine() const {
+    std::lock_guard lock(m_mutex);
+    size_t longest = 0;
+    for (const auto& line : m_lines) longest = std::max(longest, line.size());
+    return longest;
   }
 
  private:

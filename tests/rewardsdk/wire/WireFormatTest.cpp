@@ -94,6 +94,9 @@ TEST(WireQueryTest, ReadsBackWhatItWrote) {
   std::string error;
   EXPECT_FALSE(WireQuery::Read("assetType=eight&", read, &error));
   EXPECT_NE(error.find("assetType"), std::string::npos);
+  EXPECT_FALSE(WireQuery::Read("paymentAmount=1e39&", read, &error));
+  EXPECT_NE(error.find("paymentAmount"), std::string::npos);
+  EXPECT_TRUE(WireQuery::Read("paymentAmount=3.4e38&", read)) << "the largest floats still read";
 }
 
 TEST(WireJsonTest, ParseMatchesKeysRegardlessOfCaseAndKeepsDefaultsForNulls) {
@@ -134,6 +137,11 @@ TEST(WireJsonTest, ParseFailsWithAReasonForTextThatIsNotTheRecord) {
       {R"({"code":5000000000})", "code"},
       {R"({"code":0,"data":{"list":{"a":1}}})", "data.list"},
       {R"({"code":0,"data":{"list":[{"billStatus":[]}]}})", "data.list[0].billStatus"},
+      // Out of a float's range: refused like an out-of-range whole number, not read as infinity.
+      {R"({"code":0,"data":{"list":[{"amount":1e39}]}})", "data.list[0].amount"},
+      {R"({"code":0,"data":{"list":[{"amount":-1e39}]}})", "data.list[0].amount"},
+      {R"({"code":0,"data":{"list":[{"amount":"1e39"}]}})", "data.list[0].amount"},
+      {R"({"code":0,"data":{"list":[{"coinAmount":1e400}]}})", "not JSON"},  // beyond even a double
   };
   for (const Case& c : cases) {
     WithdrawHistoryResponseModel record;

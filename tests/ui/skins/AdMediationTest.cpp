@@ -6,7 +6,6 @@
 
 #include "../HudFixture.h"
 #include "engine/platform/AdMediation.h"
-#include "rewardsdk/services/Ad.h"
 
 namespace {
 
@@ -90,29 +89,6 @@ TEST_F(AdMediationTest, ARewardedVideoLoadsPlaysPaysAndLoadsTheNext) {
   e.rewardedOpened.Unsubscribe(ids[0]);
   e.rewardedEnded.Unsubscribe(ids[1]);
   e.rewardedClosed.Unsubscribe(ids[2]);
-}
-
-TEST_F(AdMediationTest, TheAdLayerReportsHideThenRewardOnceToTheLatestCaller) {
-  Start(1.0f, 1);
-  Ad::Init("key");
-  AdMediation::Advance(1.0f);
-  std::vector<std::string> calls;
-  Ad::RewardVideo::Show("first", [&](const std::string& p) { calls.push_back("reward " + p); });
-  Ad::RewardVideo::Show(
-      "reward_gem", [&](const std::string& p) { calls.push_back("reward " + p); },
-      [&](const std::string& p) { calls.push_back("fail " + p); }, [&](const std::string& p) { calls.push_back("hide " + p); });
-  for (int i = 0; i < 30; ++i) AdMediation::Advance(0.1f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"fail reward_gem", "hide reward_gem", "reward reward_gem"}))
-      << "the second request found the first video playing";
-}
-
-TEST_F(AdMediationTest, NothingAvailableFailsAtOnceWithThePlacement) {
-  Start(0.0f, 1);
-  Ad::Init("key");
-  AdMediation::Advance(5.0f);
-  std::vector<std::string> failed;
-  Ad::RewardVideo::Show("reward_gem", nullptr, [&](const std::string& p) { failed.push_back(p); });
-  EXPECT_EQ(failed, std::vector<std::string>{"reward_gem"});
 }
 
 TEST_F(AdMediationTest, BadSettingsAreLoggedAndKeepTheirDefaults) {

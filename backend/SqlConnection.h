@@ -1,0 +1,45 @@
+#pragma once
+// One connection to the backend's database, SQLite or PostgreSQL. The store writes every statement once, in
+// the SQL both understand, with "?" (or "?N" for a value used twice) where a value goes; values are always
+// bound, never spliced into the text. Rows come back as text (numbers in decimal) or null.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+enum class SqlDialect { Sqlite, Postgres };
+
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
+
+struct SqlResult {
+  std::vector<std::vector<std::optional<std::string>>> rows;
+  std::int64_t affected = 0;  // rows an INSERT, UPDATE or DELETE changed
+
+  bool empty() const { return rows.empty(); }
+  bool IsNull(size_t row, size_t column) const { return !rows[row][column]; }
+  std::string Text(size_t row, size_t column) const { return rows[row][column].value_or(std::string()); }
+  std::int64_t Int(size_t row, size_t column) const;
+};
+
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+
+  virtual SqlDialect dialect() const = 0;
+  // Runs one statement; nothing, after one log line, when it fails.
+  virtual std::optional<SqlResult> Run(const std::string& sql, const std::vector<SqlValue>& values = {}) = 0;
+  // Runs statements without values, one after the other (the schema); false at the first that fails.
+  virtual bool Script(const std::string& sql) = 0;
+
+  // A transaction. On SQLite it holds the process's one writer slot from Begin to Commit or Rollback (SQLite
+  // takes one writer at a time; waiting here is cheaper than its retry loop); on PostgreSQL rows lock as they
+  // are written.
+  virtual bool Begin() = 0;
+  virtual bool Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+
+  // Whether the connection can serve; a broken PostgreSQL connection is opened again here.
+  virtual bool Usable() = 0;
+};

@@ -1,0 +1,167 @@
+#pragma once
+// One connection of the backend's store, leased for one request or one job, with every query the services
+// and the operator's commands make. Balances are in hundredths. Changes that belong together run between
+// Begin() and Commit(); each rule about money is one statement whose count of changed rows says whether it
+// held (a balance taken only where it covers the amount, an envelope paid only while unpaid, a once-only option
+// claimed only once), so two instances racing over one database cannot both pass it. A session that ends
+// inside a transaction rolls it back.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/SqlConnection.h"
+
+class BackendStore;
+
+class StoreSession {
+ public:
+  struct User {
+    std::int64_t id = 0;
+    std::string uid;
+    std::string uk;
+    std::string invitationCode;
+    std::string country;
+    std::string timezone;
+    std::int64_t createdMs = 0;
+  };
+  struct Envelope {
+    std::string id;
+    std::int64_t hundredths = 0;
+    bool doubled = false;
+  };
+  // What one user was paid in envelopes: the last envelope's time and the day's sum.
+  struct EnvelopeLimits {
+    std::optional<std::int64_t> lastPaidMs;
+    std::int64_t day = 0;  // days since 1970-01-01 UTC
+    std::int64_t dayHundredths = 0;
+  };
+  // A money-moving request seen before, with the answer it got.
+  struct SeenRequest {
+    int status = 200;
+    std::string answer;  // plain JSON
+  };
+  struct Withdrawal {
+    std::string id;
+    std::int64_t userId = 0;
+    std::string uid;  // of the user, in listings
+    std::string optionId;
+    int assetType = 8;
+    std::string paymentType;
+    std::string account;
+    std::int64_t amountHundredths = 0;
+    std::int64_t costHundredths = 0;
+    std::int64_t createdMs = 0;
+    std::int64_t settleMs = 0;
+    std::optional<std::int64_t> settledMs;
+    int status = 0;  // 0 under review, 3 settled, 2 failed
+  };
+  struct UserSummary {
+    User user;
+    std::int64_t cashHundredths = 0;
+    std::int64_t coinHundredths = 0;
+    std::int64_t withdrawals = 0;
+    std::optional<std::int64_t> tokenIssuedMs;
+    bool hasPushToken = false;
+  };
+  struct AuditEntry {
+    std::int64_t id = 0;
+    std::int64_t atMs = 0;
+    std::string operatorName;
+    std::string host;
+    std::string action;
+    std::string details;
+  };
+
+  StoreSession(BackendStore& store, std::unique_ptr<SqlConnection> connection);
+  ~StoreSession();
+  StoreSession(StoreSession&& other) noexcept;
+  StoreSession(const StoreSession&) = delete;
+  StoreSession& operator=(const StoreSession&) = delete;
+  StoreSession& operator=(StoreSession&&) = delete;
+
+  bool Begin();
+  bool Commit();
+  void Rollback();
+  // A point inside the transaction to go back to, undoing what was written after it.
+  bool Savepoint();
+  bool RollbackToSavepoint();
+  // The database answers.
+  bool Ping();
+
+  std::optional<User> FindVisitor(const std::string& visitor);
+  // The visitor's user, made on first login; `created` says which.
+  std::optional<User> LoginVisitor(const std::string& visitor, const std::string& country, const std::string& timezone,
+                                   std::int64_t nowMs, bool& created);
+  std::optional<User> FindUser(const std::string& uid);
+  // A fresh token for the user; the user's earlier token stops working (one token per user, whichever
+  // instance issued it).
+  std::optional<std::string> IssueToken(std::int64_t userId, std::int64_t nowMs);
+  // The user of a token issued at `issuedAfterMs` or later; older tokens have expired.
+  std::optional<User> UserForToken(const std::string& token, std::int64_t issuedAfterMs);
+
+  std::int64_t Balance(std::int64_t userId, int assetType);
+  bool AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
+  // Takes the amount only where the balance covers it; false when it does not (or on failure).
+  bool TakeBalance(std::int64_t userId, int assetType, std::int64_t hundredths);
+
+  std::optional<Envelope> OpenEnvelope(std::int64_t userId, const std::string& gameCode);
+  // The user's one open envelope of the game: the one on offer, or a new one of `hundredths` when none is.
+  std::optional<Envelope> OfferEnvelope(std::int64_t userId, const std::string& gameCode, std::int64_t hundredths,
+                                        std::int64_t nowMs);
+  bool MarkEnvelopePaid(const std::string& envelopeId, std::int64_t nowMs);
+  std::optional<Envelope> LastPaidEnvelope(std::int64_t userId, const std::string& gameCode);
+  bool MarkEnvelopeDoubled(const std::string& envelopeId);
+  EnvelopeLimits Limits(std::int64_t userId);
+  // Adds a payment to the user's day, only while the day stays within `capHundredths` and, when
+  // `notPaidSinceMs` is given, no envelope was paid after it; false when either rule refuses (or on failure).
+  bool ChargeLimits(std::int64_t userId, std::int64_t day, std::int64_t hundredths, std::int64_t capHundredths,
+                    std::optional<std::int64_t> notPaidSinceMs, std::int64_t nowMs);
+
+  // Claims a request (user, path, signature) inside the running transaction. Nothing when it is new, the first
+  // answer when it was seen; false in `ok` when the store failed. A copy racing in from another connection
+  // waits here until the first one's transaction ends. Entries older than `forgetBeforeMs`, and all but the
+  // user's newest `keep`, are dropped.
+  std::optional<SeenRequest> ClaimRequest(std::int64_t userId, const std::string& path, const std::string& sign,
+                                          const std::string& random, std::int64_t nowMs, std::int64_t forgetBeforeMs,
+                                          int keep, bool& ok);
+  bool RecordAnswer(std::int64_t userId, const std::string& path, const std::string& sign, int status,
+                    const std::string& answer);
+
+  bool InsertWithdrawal(const Withdrawal& withdrawal);
+  std::vector<Withdrawal> Withdrawals(std::int64_t userId, int assetType);
+  // Whether any withdrawal under review (of one user, or of any) is due.
+  bool HasDueWithdrawals(std::int64_t nowMs, std::optional<std::int64_t> userId);
+  int OptionUses(std::int64_t userId, const std::string& optionId);  // withdrawals of it that did not fail
+  // Claims a once-only option for a withdrawal; false when the user holds it already.
+  bool ClaimOption(std::int64_t userId, const std::string& optionId, const std::string& withdrawalId);
+  // Withdrawals under review whose delay has passed (of one user, or of all when none is named), claimed for
+  // this transaction: on PostgreSQL rows another instance is settling are skipped, not waited for.
+  std::vector<Withdrawal> ClaimDueWithdrawals(std::int64_t nowMs, std::optional<std::int64_t> userId, int limit);
+  // Ends the review of a withdrawal: settled (3), or failed (2) with its cost given back and its once-only
+  // option free again. False when it was no longer under review.
+  bool SettleWithdrawal(const Withdrawal& withdrawal, int status, std::int64_t nowMs);
+  std::optional<Withdrawal> FindWithdrawal(const std::string& id);
+  std::vector<Withdrawal> AllWithdrawals(std::optional<int> status, int limit);
+  std::vector<std::pair<int, std::int64_t>> WithdrawalCounts();  // status, count
+
+  std::vector<UserSummary> Users(int limit);
+  std::optional<UserSummary> Summary(const std::string& uid);
+
+  bool SetPushToken(std::int64_t userId, const std::string& token, std::int64_t nowMs);
+  // The id of a device, made on first ask.
+  std::optional<std::string> DeviceOdid(const std::string& device);
+  bool InsertAdStat(std::int64_t userId, const std::string& gameCode, int video, int interstitial, int statType,
+                    std::int64_t nowMs);
+
+  bool Audit(const AuditEntry& entry);
+  std::vector<AuditEntry> AuditLog(int limit);
+
+ private:
+  std::optional<SqlResult> Run(const std::string& sql, const std::vector<SqlValue>& values = {});
+
+  BackendStore* m_store;
+  std::unique_ptr<SqlConnection> m_connection;
+};

@@ -1,0 +1,192 @@
+#pragma once
+// The reward SDK started as the game starts it, headless: an app with a fresh data folder, the embedded
+// reference backend, the settings of assets/Resources, the root object DUZUR, and the stand-ins of the
+// phone services (ad mediation, attribution, push) with quick, fixed timings. Everything the SDK keeps in
+// class-wide state is reset around each test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EmbeddedBackend.h"
+#include "backend/RewardBackend.h"
+#include "engine/app/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/net/Network.h"
+#include "engine/platform/AdMediation.h"
+#include "engine/platform/EventLog.h"
+#include "engine/platform/InstallAttribution.h"
+#include "engine/platform/NativeBridge.h"
+#include "engine/platform/PushAnalytics.h"
+#include "engine/platform/PushMessaging.h"
+#include "engine/ui/UiSubsystem.h"
+#include "rewardsdk/net/DeviceUtil.h"
+#include "rewardsdk/net/StrategyNet.h"
+#include "rewardsdk/net/VornNet.h"
+#include "rewardsdk/net/ZTConfig.h"
+#include "rewardsdk/net/ZTGlobalData.h"
+#include "rewardsdk/services/Controller.h"
+#include "rewardsdk/services/DUZUR.h"
+#include "rewardsdk/services/EventTracker.h"
+#include "rewardsdk/services/Net.h"
+
+namespace sdktest {
+
+// Collects the log lines of a test (the backend thread logs too).
+class LogLines {
+ public:
+  LogLines() { engine::log::SetListener(&LogLines::Collect, this); }
+  ~LogLines() { engine::log::SetListener(nullptr, nullptr); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+  int Count(std::string_view part) const {
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const std::string& line : m_lines) count += line.find(part) != std::string::npos;
+    return count;
+  }
+  std::vector<std::string> lines() const {
+    std::lock_guard lock(m_mutex);
+    return m_lines;
+  }
+
+ private:
+  static void Collect(engine::log::Level, std::string_view line, void* self) {
+    auto* me = static_cast<LogLines*>(self);
+    std::lock_guard lock(me->m_mutex);
+    me->m_lines.emplace_back(line);
+  }
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+};
+
+inline void ResetSdkState() {
+  Net::isInitialized = false;
+  Net::deviceInfo = DeviceInfo{};
+  Net::firebaseToken.clear();
+  EventTracker::isInitialized = false;
+  ZTGlobalData::userInfo.reset();
+  ZTGlobalData::withdrawDatas.clear();
+  ZTGlobalData::moneyAmount = 0.0f;
+  ZTGlobalData::coinAmount = 0.0f;
+  VornNet::token.clear();
+  StrategyNet::ODID.clear();
+  DeviceUtil::SetPlatform(RuntimePlatform::Desktop);
+  ZTConfig::Reset();
+  engine::NativeBridge::SetBinder(nullptr);
+  engine::Network::SetReachabilityOverride(std::nullopt);
+  engine::AdMediation::Shutdown();
+  engine::InstallAttribution::Shutdown();
+  engine::PushMessaging::Shutdown();
+}
+
+class SdkFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("mosaic-sdk-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    ResetSdkState();
+    attribution.delaySeconds = 0.5f;
+    engine::Network::SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    ads.fillRate = 1.0f;
+    ads.loadDelay = 1.0f;
+    ads.adLength = 2.0f;
+    ads.seed = 3;
+    push.pollSeconds = 1.0f;
+  }
+  void TearDown() override {
+    app.reset();
+    ownBackend.reset();
+    ResetSdkState();
+    std::filesystem::remove_all(dataDir);
+  }
+
+  // A fresh app on the data folder, with the SDK's root object; the stand-ins take the fixture's settings.
+  void NewApp() {
+    app.reset();
+    ResetSdkState();
+    engine::AppConfig config;
+    config.assetDir = MOSAIC_ASSET_DIR;
+    config.dataDir = dataDir;
+    app = std::make_unique<engine::App>(config);
+    app->AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(*app));
+    app->AddSubsystem(std::make_unique<engine::UiSubsystem>());
+    engine::InstallAttribution::SetSettings(attribution);
+    engine::AdMediation::SetSettings(ads);
+    engine::PushMessaging::SetSettings(push);
+    if (ownBackend) ZTConfig::Use(ownConfig);
+    app->scene().CreateObject("DUZUR")->AddComponent<DUZUR>();
+  }
+
+  // A reference backend of the test's own, with `strategies` in place of the defaults, and the SDK's settings
+  // pointing at it (test keys). Call before StartSdk.
+  void UseOwnBackend(std::vector<BackendConfig::Strategy> strategies) {
+    // The app goes first: a backend stopped under open connections waits for them to time out.
+    app.reset();
+    ownBackend.reset();
+    BackendConfig backendConfig;
+    backendConfig.appKey = "test-app";
+    backendConfig.appToken = "test-secret-0123";
+    backendConfig.PPPPP = "0123456789abcdef";
+    backendConfig.VVVVV = "fedcba9876543210";
+    backendConfig.strategyKeySalt = "salt-of-17-chars!";
+    backendConfig.strategies = std::move(strategies);
+    ownBackend = std::make_unique<RewardBackend>(backendConfig, std::filesystem::path());
+    ASSERT_TRUE(ownBackend->Start());
+    ownConfig.appKey = backendConfig.appKey;
+    ownConfig.appToken = backendConfig.appToken;
+    ownConfig.PPPPP = backendConfig.PPPPP;
+    ownConfig.VVVVV = backendConfig.VVVVV;
+    ownConfig.strategyKeySalt = backendConfig.strategyKeySalt;
+    ownConfig.adKey = "test-ads";
+    ownConfig.redAdId = "reward_box";
+    ownConfig.af = "testAttributionKey0001";
+    ownConfig.vornUrl = ownConfig.gameUrl = ownConfig.strategyUrl = ownBackend->BaseUrl();
+  }
+
+  // Starts the SDK on a new app and waits for the login's outcome.
+  bool StartSdk() {
+    NewApp();
+    logins.clear();
+    Net::Init([this](bool ok, const std::optional<UserInfo>& user) { logins.push_back(ok && user ? user->uid : ""); });
+    return RunUntil([&] { return !logins.empty(); });
+  }
+
+  // Runs frames (1/60 s of simulated time each) until `done` or `seconds` of wall time.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      app->Frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return true;
+  }
+  void RunSeconds(float seconds) { app->RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+  // The events of the push service's log so far, in order.
+  std::vector<nlohmann::ordered_json> Events() {
+    engine::PushAnalytics::Flush();
+    return engine::EventLog::ReadLines(dataDir / engine::PushAnalytics::kFileName);
+  }
+
+  std::filesystem::path dataDir;
+  engine::InstallAttributionSettings attribution;
+  engine::AdMediationSettings ads;
+  engine::PushMessagingSettings push;
+  std::unique_ptr<RewardBackend> ownBackend;
+  ZTConfig ownConfig;
+  std::unique_ptr<engine::App> app;
+  std::vector<std::string> logins;  // uid of each login outcome, empty for a failure
+};
+
+}  // namespace sdktest
