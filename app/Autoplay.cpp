@@ -25,7 +25,7 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
                            const std::string& payoutAccount) {
   AutoplayResult result;
   MoneyBot money(app, payoutAccount);
-  auto* bot = app.scene().CreateObject("AutoplayBot")->AddComponent<AutoplayBot>();
+  app.scene().CreateObject("AutoplayBot")->AddComponent<AutoplayBot>();
   std::vector<double> builds;
   nlohmann::json played = nlohmann::json::array();
   app.Frame();  // first updates: the stored level is built

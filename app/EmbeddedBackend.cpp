@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -136,8 +137,10 @@ void EmbeddedBackend::FillKeys(ZTConfig& config) {
 
 std::string EmbeddedBackend::BaseUrl(const ZTConfig& config) {
   if (!m_server) {
+    const auto started = std::chrono::steady_clock::now();
     engine::WebClient::Of(m_app);
     m_server = &m_app.AddSubsystem(std::make_unique<Server>(config, m_settings.value_or(BackendConfig{}), m_app));
+    m_startMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   }
   return m_server->baseUrl();
 }
@@ -154,7 +157,7 @@ EmbeddedBackend::Server::Server(const ZTConfig& config, BackendConfig backendCon
   backendConfig.VVVVV = config.VVVVV;
   backendConfig.strategyKeySalt = config.strategyKeySalt;
   // One player's requests: a few workers (and as many database connections) are plenty.
-  backendConfig.server.threads = 4;
+  if (backendConfig.server.threads == 0) backendConfig.server.threads = 4;
   BackendLog log([queue = &m_log](engine::log::Level level, std::string line) {
     std::lock_guard lock(queue->mutex);
     queue->lines.emplace_back(level, std::move(line));

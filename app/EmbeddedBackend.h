@@ -26,6 +26,8 @@ class EmbeddedBackend : public ZTBackendHost {
   void FillKeys(ZTConfig& config) override;
   std::string BaseUrl(const ZTConfig& config) override;
   bool started() const { return m_server != nullptr; }
+  // Wall time its start took (keys, database, listening socket), for the start-up report; 0 before.
+  double startMilliseconds() const { return m_startMilliseconds; }
 
  private:
   class Server;
@@ -33,6 +35,7 @@ class EmbeddedBackend : public ZTBackendHost {
   engine::App& m_app;
   std::optional<BackendConfig> m_settings;
   Server* m_server = nullptr;  // owned by the app, as a subsystem of its own once started
+  double m_startMilliseconds = 0.0;
 };
 
 }  // namespace mosaic

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -9,17 +10,24 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
+#include "app/LayoutCheck.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/Cube.h"
 #include "game/GameManager.h"
+#include "game/LevelManager.h"
+#include "game/PlayerController.h"
+#include "ui/SkinDataManager.h"
 
 namespace mosaic {
 namespace {
@@ -152,7 +160,7 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
         if (!Number(step.args[i])) return false;
       return true;
     };
-    if (step.verb == "wait" || step.verb == "frames") {
+    if (step.verb == "wait" || step.verb == "frames" || step.verb == "wait-real") {
       if (!words(1) || !numbers(0) || *Number(step.args[0]) < 0) return fail("expected one number that is not negative");
       if (step.verb == "frames" && std::floor(*Number(step.args[0])) != *Number(step.args[0]))
         return fail("expected a whole number of frames");
@@ -164,10 +172,10 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
       std::optional<std::string> first = NextWord(probe);
       std::optional<std::string> second = NextWord(probe);
       const bool fromObject = first && !Number(*first);
-      const bool toWorld = fromObject && second && *second == "world";
+      const bool toWorld = fromObject && second && (*second == "world" || *second == "by");
       const size_t count = toWorld ? 5 : fromObject ? 4 : 5;
       if (!words(count) || !numbers(toWorld ? 2 : fromObject ? 1 : 0) || *Number(step.args.back()) < 0)
-        return fail("expected X0 Y0 X1 Y1 SECONDS, PATH X1 Y1 SECONDS or PATH world X Z SECONDS");
+        return fail("expected X0 Y0 X1 Y1 SECONDS, PATH X1 Y1 SECONDS, PATH world X Z SECONDS or PATH by DX DY SECONDS");
     } else if (step.verb == "type") {
       std::optional<std::string> path = NextWord(rest);
       if (!path) return fail("expected a scene path and a text");
@@ -197,12 +205,30 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
       std::optional<std::string> key = NextWord(rest);
       if (!key) return fail("expected a key and a value");
       step.args = {*key, RestValue(rest)};
+    } else if (step.verb == "mark") {
+      if (!words(0)) return fail("expected nothing after mark");
+    } else if (step.verb == "expect-game") {
+      static const char* const keys[] = {"status", "collected", "cubes-moved", "collector-moved", "wears-skin-in-use"};
+      if (!words(2) || std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return step.args[0] == k; }))
+        return fail("expected status, collected, cubes-moved, collector-moved or wears-skin-in-use and a value");
+    } else if (step.verb == "expect-layout") {
+      std::optional<std::string> what = NextWord(rest);
+      if (what && *what != "board") return fail("expected nothing or board after expect-layout");
+      if (what) step.args = {*what};
+      std::string_view after = rest;
+      if (NextWord(after)) return fail("expected nothing or board after expect-layout");
     } else if (step.verb == "screenshot") {
       std::string target = RestValue(rest);
       if (target.empty()) return fail("expected a file");
       step.args = {target};
     } else if (step.verb == "report") {
       if (!words(0)) return fail("expected nothing after report");
+    } else if (step.verb == "key") {
+      if (!words(1)) return fail("expected one key name");
+    } else if (step.verb == "keys") {
+      std::string typed = RestValue(rest);
+      if (typed.empty()) return fail("expected a text");
+      step.args = {typed};
     } else {
       return fail("unknown step \"" + step.verb + "\"");
     }
@@ -247,6 +273,46 @@ void ScriptRunner::Wait(float seconds) {
   // Half a frame of slack, so a wait of N headless frames is exactly N frames.
   const double slack = m_app.config().frameTime * 0.5;
   while (engine::Time::unscaledTime() + slack < until && !m_app.quitRequested()) m_app.Frame();
+}
+
+std::string ScriptRunner::GameFact(const std::string& key) const {
+  GameManager* game = GameManager::Instance();
+  PlayerController* collector = game->player.Get();
+  if (key == "status") {
+    switch (game->GetStatus()) {
+      case GameStatus::Idle: return "Idle";
+      case GameStatus::Playing: return "Playing";
+      case GameStatus::LevelPassed: return "LevelPassed";
+      case GameStatus::GameOver: return "GameOver";
+    }
+  }
+  if (key == "collected") return std::to_string(game->collectCubeCount());
+  if (key == "cubes-moved") {
+    const std::vector<Cube*>& cubes = LevelManager::Instance()->GetLevelGenerator()->GetCubeList();
+    int moved = 0;
+    for (size_t i = 0; i < cubes.size(); ++i)
+      if (i >= m_markedCubes.size() || glm::length(cubes[i]->transform().position() - m_markedCubes[i]) > 1e-3f) ++moved;
+    return std::to_string(moved);
+  }
+  if (key == "collector-moved")
+    return collector && glm::length(collector->transform().position() - m_markedCollector) > 1e-3f ? "true" : "false";
+  if (key == "wears-skin-in-use") {
+    const engine::MeshRenderer* model = collector ? collector->modelMeshRenderer.Get() : nullptr;
+    const bool wears = model && model->material() && model->material()->name == "Materials/Skin/" + SkinDataManager::UseSkinName();
+    return wears ? "true" : "false";
+  }
+  return "";
+}
+
+void ScriptRunner::WaitReal(float seconds) {
+  const double until = engine::Time::unscaledTime() + static_cast<double>(seconds);
+  const double slack = m_app.config().frameTime * 0.5;
+  const auto frame = std::chrono::duration<double>(m_app.config().frameTime);
+  while (engine::Time::unscaledTime() + slack < until && !m_app.quitRequested()) {
+    const auto next = std::chrono::steady_clock::now() + frame;
+    m_app.Frame();
+    std::this_thread::sleep_until(next);
+  }
 }
 
 std::string ScriptRunner::WaitFor(const std::string& path, bool active, double realSeconds) {
@@ -321,6 +387,8 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
   auto number = [&](size_t i) { return static_cast<float>(*Number(a[i])); };
   if (step.verb == "wait") {
     Wait(number(0));
+  } else if (step.verb == "wait-real") {
+    WaitReal(number(0));
   } else if (step.verb == "frames") {
     Frames(static_cast<int>(number(0)));
   } else if (step.verb == "click") {
@@ -332,6 +400,12 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     const float height = m_app.scene().Find(a[0])->transform().position().y;
     const engine::Vec3 to = camera->WorldToScreenPoint({number(2), height, number(3)});
     return Drag(*from, {to.x, to.y}, number(4));
+  } else if (step.verb == "drag" && a.size() == 5 && a[1] == "by") {
+    std::optional<engine::Vec2> from = ScreenPointOf(a[0]);
+    engine::GameObject* object = m_app.scene().Find(a[0]);
+    engine::Canvas* canvas = object ? engine::RectTransform::Of(*object).canvas() : nullptr;
+    if (!from || !canvas) return "no interface object at " + a[0];
+    return Drag(*from, *from + engine::Vec2(number(2), number(3)) * canvas->scaleFactor(), number(4));
   } else if (step.verb == "drag" && a.size() == 4) {
     std::optional<engine::Vec2> from = ScreenPointOf(a[0]);
     if (!from) return "no object on screen at " + a[0];
@@ -368,10 +442,31 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
     const std::optional<double> expectedNumber = Number(a[1]);
     const bool same = isNumber && expectedNumber ? std::abs(*Number(*actual) - *expectedNumber) < 1e-6 : *actual == a[1];
     if (!same) return "expected " + a[0] + " = " + Quoted(a[1]) + ", actual " + Quoted(*actual);
+  } else if (step.verb == "mark") {
+    m_markedCubes.clear();
+    for (Cube* cube : LevelManager::Instance()->GetLevelGenerator()->GetCubeList())
+      m_markedCubes.push_back(cube->transform().position());
+    if (PlayerController* collector = GameManager::Instance()->player.Get())
+      m_markedCollector = collector->transform().position();
+  } else if (step.verb == "expect-game") {
+    const std::string actual = GameFact(a[0]);
+    if (actual != a[1]) return "expected " + a[0] + " " + a[1] + ", actual " + actual;
+  } else if (step.verb == "expect-layout") {
+    const std::string faults = CheckLayout(m_app.scene(), !a.empty());
+    if (!faults.empty()) return "the layout breaks its rules:\n  " + faults;
   } else if (step.verb == "screenshot") {
     if (!m_hooks.screenshot || !m_hooks.screenshot(a[0])) return "the screenshot " + a[0] + " could not be taken";
   } else if (step.verb == "report") {
     if (m_hooks.report) m_hooks.report();
+  } else if (step.verb == "key") {
+    // A frame between press and release, as a finger on a key takes.
+    if (!m_hooks.key || !m_hooks.key(a[0], true)) return "the key " + Quoted(a[0]) + " cannot be pressed (no window, or an unknown name)";
+    m_app.Frame();
+    m_hooks.key(a[0], false);
+    m_app.Frame();
+  } else if (step.verb == "keys") {
+    if (!m_hooks.text || !m_hooks.text(a[0])) return "the text cannot be typed without a window";
+    m_app.Frame();
   }
   return "";
 }

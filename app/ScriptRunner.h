@@ -2,19 +2,33 @@
 // Script mode: plays the game from a text file of steps, one a line, through the same input a player
 // gives, and checks what the screen shows. Blank lines and lines starting with # are skipped.
 //   wait SECONDS | frames N | click PATH | drag X0 Y0 X1 Y1 SECONDS | drag PATH X1 Y1 SECONDS
-//   drag PATH world X Z SECONDS | type PATH TEXT
-//   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE
-//   wait-for PATH active true|false [SECONDS] | play-level [SECONDS]
+//   drag PATH world X Z SECONDS | drag PATH by DX DY SECONDS | type PATH TEXT
+//   expect PATH text VALUE | expect PATH active true|false | expect-pref KEY VALUE | expect-layout [board]
+//   mark | expect-game status Idle|Playing|LevelPassed | expect-game collected N | expect-game cubes-moved N
+//   expect-game collector-moved true|false | expect-game wears-skin-in-use true|false
+//   wait-for PATH active true|false [SECONDS] | wait-real SECONDS | play-level [SECONDS]
+//   key NAME | keys TEXT
 //   screenshot FILE | report
 // PATH is a scene path ("Canvas/PlayingUI/BtnRestart"; quote it when a name has spaces). Points are
 // screen pixels with (0, 0) at the bottom left; a drag from a PATH starts where that object is on screen
 // (an interface object's centre, or a scene object as the main camera sees it); `world X Z` ends it where the
-// main camera sees the ground point (X, Z) at that object's height, wherever the level put the camera. In
+// main camera sees the ground point (X, Z) at that object's height, wherever the level put the camera; `by
+// DX DY` moves it that far in the canvas units of the object's interface (the layout's own units, the same
+// on every screen). In
 // VALUE and TEXT, \n is a line break; `expect-pref KEY absent` checks that nothing is stored under KEY.
+// `expect-layout` checks the screen against app/LayoutCheck.h (with `board`, the board's rims too).
+// `mark` notes where the level's cubes and the collector are; `cubes-moved` counts the cubes more than a
+// millimetre from their marked place, `collector-moved` asks the same of the collector. `wears-skin-in-use`
+// asks whether the collector shows the skin stored as in use.
 // `wait-for` runs frames until the object is (or is not) active, for what arrives in real time (answers of
-// the reward backend): at most SECONDS of real time (default 10), then it fails. `play-level` lets the
+// the reward backend): at most SECONDS of real time (default 10), then it fails; it runs as many frames as
+// that takes, so the game's later frames fall differently from run to run. `wait-real` runs the frames of
+// SECONDS of game time but none faster than real time: what arrives in real time has had that long, and the
+// frames stay the same in every run. `play-level` lets the
 // autoplay bot play the level on the board through the same drags, until it is passed: at most SECONDS of
 // game time (default 300).
+// `key` presses and releases a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a
+// text, both through the window's event queue (they need a window).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +37,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/core/Math.h"
 
 namespace mosaic {
 
@@ -49,6 +64,10 @@ class ScriptRunner {
     // Draws one frame (the next) and saves it; false when there is no window or the file fails.
     std::function<bool(const std::filesystem::path&)> screenshot;
     std::function<void()> report;
+    // Puts a key press or release by name, or typed text, into the window's events; false without a
+    // window or for an unknown key.
+    std::function<bool(const std::string&, bool)> key;
+    std::function<bool(const std::string&)> text;
   };
   ScriptRunner(engine::App& app, Hooks hooks) : m_app(app), m_hooks(std::move(hooks)) {}
 
@@ -62,14 +81,19 @@ class ScriptRunner {
   // The centre of an interface object, or where the main camera sees a scene object.
   std::optional<engine::Vec2> ScreenPointOf(const std::string& path) const;
   std::string Click(const std::string& path);
+  // A fact of the game for `expect-game`, as text.
+  std::string GameFact(const std::string& key) const;
   std::string Drag(engine::Vec2 from, engine::Vec2 to, float seconds);
   void Wait(float seconds);
   std::string WaitFor(const std::string& path, bool active, double realSeconds);
+  void WaitReal(float seconds);
   std::string PlayLevel(double seconds);
   void Frames(int count);
 
   engine::App& m_app;
   Hooks m_hooks;
+  std::vector<engine::Vec3> m_markedCubes;
+  engine::Vec3 m_markedCollector{0.0f};
 };
 
 }  // namespace mosaic

@@ -1,9 +1,11 @@
 #include "app/SessionReport.h"
 
 #include "engine/core/Time.h"
+#include "engine/platform/ProductAnalytics.h"
 #include "game/CoinManager.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "monetisation/ZentilDataManager.h"
 #include "rewardsdk/net/ZTGlobalData.h"
 #include "rewardsdk/services/EventTracker.h"
 #include "rewardsdk/services/FCMManager.h"
@@ -27,6 +29,8 @@ nlohmann::json SessionReport::Build(double wallSeconds) const {
       {"giving_coins", DataManager::GivingCoin()},
       {"buy_coins", DataManager::BuyCoin()},
       {"levels_passed", m_levelsPassed},
+      {"games_started", ZentilInternal::ZentilDataManager::GameCounut()},
+      {"analytics_events", engine::ProductAnalytics::eventsSent()},
       {"cubes_total", game->totalCubeCount()},
       {"cubes_collected", game->collectCubeCount()},
       {"frames", engine::Time::frameCount()},

@@ -1,7 +1,9 @@
 // mosaic: the game. In a window when a display exists, or headless for a number of frames, played by the
 // autoplay bot or by a script of steps.
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +26,19 @@
 #include "engine/log/Log.h"
 #include "engine/platform/InstallAttribution.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DebugConsoleOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/TextRenderer.h"
 #include "engine/ui/UiSubsystem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
+#include "rewardsdk/ui/ZTCanvas.h"
 #include "game/DataManager.h"
+#include "game/LevelManager.h"
 
 namespace {
 
@@ -56,8 +64,10 @@ struct Options {
   std::string screenshot;
   std::string script;
   bool listObjects = false;
+  bool debug = false;
   int level = 0;  // 0: the stored level
   std::string windowSize;
+  std::string safeArea;
   std::string channel;
   bool sdkDemo = false;
   bool gles = false;
@@ -72,6 +82,25 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
   if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
   if (width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
   return std::pair{width, height};
+}
+
+// "L,B,R,T", each 0 to 4096 pixels.
+std::optional<std::array<int, 4>> ParseInsets(const std::string& text) {
+  std::array<int, 4> v{};
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &rest) != 4) return std::nullopt;
+  for (int inset : v)
+    if (inset < 0 || inset > 4096) return std::nullopt;
+  return v;
+}
+
+// Wall time of the start-up's steps, for the report.
+struct StartSteps {
+  double window = 0.0, audio = 0.0, scene = 0.0;
+};
+
+double SinceMs(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
 int UsageError(const std::string& message) {
@@ -106,11 +135,14 @@ int main(int argc, char** argv) {
       ->needs(autoplay);
   cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context, as on phones");
   cli.add_flag("--list-objects", options.listObjects, "Print the path of every object of the scene and exit");
+  cli.add_flag("--debug", options.debug, "Show the debug panel's button on the HUD and start the debug console (` opens it)");
   cli.add_flag("--sdk-demo", options.sdkDemo, "Show the reward SDK's demonstration screen instead of the game")
       ->excludes(autoplay)
       ->excludes("--report");
   cli.add_option("--level", options.level, "Start at this level (stored as the level reached)")->check(CLI::Range(1, 1000000));
   cli.add_option("--window", options.windowSize, "Window (or headless screen) size WxH in pixels, e.g. 390x844");
+  cli.add_option("--safe-area", options.safeArea,
+                 "Screen edges a phone's notch and corners take, as LEFT,BOTTOM,RIGHT,TOP pixels (default none)");
   cli.add_option("--channel", options.channel,
                  "Install channel the desktop attribution reports (default: the setting, or an organic install)");
   cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off")
@@ -142,6 +174,12 @@ int main(int argc, char** argv) {
     if (!screenSize) return UsageError("--window " + options.windowSize + ": expected WxH, e.g. 390x844, 16 to 8192 each");
   }
 
+  std::optional<std::array<int, 4>> insets;
+  if (!options.safeArea.empty()) {
+    insets = ParseInsets(options.safeArea);
+    if (!insets) return UsageError("--safe-area " + options.safeArea + ": expected LEFT,BOTTOM,RIGHT,TOP pixels, e.g. 0,34,0,47");
+  }
+
   std::optional<mosaic::Script> script;
   if (!options.script.empty()) {
     std::string error;
@@ -159,17 +197,19 @@ int main(int argc, char** argv) {
   const bool wantsScreenshots = !options.screenshot.empty() || (script && script->TakesScreenshots());
   if (wantsScreenshots && !hasDisplay) return UsageError("screenshots need a display (run under xvfb-run)");
 
+  StartSteps start;
   engine::AppConfig config;
   config.headless = !windowed;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
+  // The window outlives the app: the app's subsystems and objects hold on to it until they go.
+  std::unique_ptr<engine::Window> window;
   engine::App app(config);
   // The reward SDK's "embedded" base URLs name the reference backend in this process.
-  app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
+  auto& backend = app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app, std::move(backendSettings)));
   if (options.level > 0) DataManager::SetLevel(options.level);
   engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
-  std::unique_ptr<engine::Window> window;
   if (windowed || wantsScreenshots) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
@@ -177,7 +217,9 @@ int main(int argc, char** argv) {
     windowConfig.openGlEs = options.gles;
     // Scripts, screenshots and a size asked for see that screen, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty() && !screenSize;
+    const auto opening = std::chrono::steady_clock::now();
     window = engine::Window::Create(windowConfig);
+    start.window = SinceMs(opening);
     if (!window && wantsScreenshots) {
       std::cerr << "mosaic: no window could be opened for the screenshots\n";
       return 1;
@@ -188,31 +230,52 @@ int main(int argc, char** argv) {
   if (window) {
     app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*window));
     window->sdlEvents().Subscribe([](const SDL_Event& event) { engine::EventSystem::HandleSdlEvent(event); });
+    // Escape is the desktop's back key: it closes the reward SDK's top view when that view allows it.
+    window->sdlEvents().Subscribe([](const SDL_Event& event) {
+      if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+          (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+        ZTCanvas::OnEscapeClicked();
+    });
   }
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
   app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
+  const auto audioOpening = std::chrono::steady_clock::now();
   app.AddSubsystem(std::make_unique<engine::AudioSubsystem>(!windowed));
+  start.audio = SinceMs(audioOpening);
   auto stepTimes = std::make_shared<mosaic::StepTimes>();
   app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
+  std::unique_ptr<engine::DebugConsoleOverlay> console;
+  if (window) {
+    console = engine::DebugConsoleOverlay::Create(*window);
+    if (console) app.AddSubsystem(std::move(console));
+  }
   // A headless script draws only the frames it takes screenshots of.
   if (window) {
     const bool everyFrame = windowed || !options.screenshot.empty();
     draw = &app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(*window, everyFrame));
   }
 
+  if (insets) {
+    const engine::Vec2 screen = engine::Camera::ScreenSize();
+    engine::SafeArea::SetScreenSafeArea(engine::Rect2D{{static_cast<float>((*insets)[0]), static_cast<float>((*insets)[1])},
+                                                       {screen.x - static_cast<float>((*insets)[2]),
+                                                        screen.y - static_cast<float>((*insets)[3])}});
+  }
   mosaic::RegisterTemplates();
   mosaic::SessionReport* report = nullptr;
+  const auto building = std::chrono::steady_clock::now();
   app.scene().Load([&](engine::Scene& scene) {
     if (options.sdkDemo) {
       mosaic::BuildSdkDemoScene(scene);
       return;
     }
-    mosaic::BuildGameScene(scene);
+    mosaic::BuildGameScene(scene, {.debug = options.debug});
     report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
   });
 
+  start.scene = SinceMs(building);
   if (options.listObjects) {
     app.Frame();  // first updates: the stored level is built
     for (engine::GameObject* object : app.scene().AllObjects()) std::cout << object->Path() << "\n";
@@ -228,8 +291,20 @@ int main(int argc, char** argv) {
     nlohmann::json out = report->Build(app.wallSeconds());
     out.update(extra);
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
-    if (draw && draw->firstDrawn())
+    if (draw && draw->firstDrawn()) {
       out["first_frame_ms"] = std::chrono::duration<double, std::milli>(*draw->firstDrawn() - g_processStart).count();
+      // What the time to the first frame went on. The scene's build includes the reward backend's start
+      // (its first request comes from the creation steps); the first frame includes the first level's
+      // build; fonts open and pictures load wherever they are first needed.
+      out["start_ms"] = {{"window", start.window},
+                         {"audio", start.audio},
+                         {"scene", start.scene},
+                         {"backend", backend.startMilliseconds()},
+                         {"fonts", engine::TextRenderer::fontLoads().milliseconds},
+                         {"font_faces", engine::TextRenderer::fontLoads().count},
+                         {"textures", engine::Resources::textureLoads().milliseconds},
+                         {"first_level", LevelManager::Instance()->GetLevelGenerator()->firstBuildMilliseconds()}};
+    }
     std::cout << out.dump() << std::endl;
   };
 
@@ -246,6 +321,12 @@ int main(int argc, char** argv) {
       return window->renderer().Screenshot(file);
     };
     hooks.report = printReport;
+    hooks.key = [&](const std::string& name, bool pressed) { return window && window->PushKey(name, pressed); };
+    hooks.text = [&](const std::string& text) {
+      if (!window) return false;
+      window->PushText(text);
+      return true;
+    };
     exitCode = mosaic::ScriptRunner(app, hooks).Run(*script);
   } else if (options.autoplay) {
     mosaic::AutoplayResult result = mosaic::RunAutoplay(app, options.levels, options.capSeconds, *stepTimes, options.payoutAccount);

@@ -80,11 +80,20 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   if (visitor.empty()) return m_envelope.Refuse(res, 400, 400, "no visitor id");
 
   const std::int64_t now = m_clock();
+  // One transaction: a login always writes, and its reads then run where the writes do.
   StoreSession db = m_store.Session();
   bool isNew = false;
-  const auto user = db.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
-  const auto token = user ? db.IssueToken(user->id, now) : std::nullopt;
-  if (!token) return m_envelope.Refuse(res, 500, 500, "login failed");
+  std::optional<StoreSession::User> user;
+  std::optional<std::string> token;
+  std::pair<std::int64_t, std::int64_t> balances;
+  const bool committed = db.Transact([&](StoreSession& tx) {
+    user = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
+    token = user ? tx.IssueToken(user->id, now) : std::nullopt;
+    if (token) balances = tx.CashAndCoins(user->id);
+    return token.has_value();
+  });
+  if (!committed) return m_envelope.Refuse(res, 500, 500, "login failed");
+  const auto [cash, coins] = balances;
 
   UserInfo info;
   info.country = user->country;
@@ -96,9 +105,8 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   info.uid = user->uid;
   info.uk = user->uk;
   info.now = std::to_string(now);
-  for (int assetType : {kCash, kCoins})
-    info.balanceInfos.push_back(
-        BalanceInfo{assetType, assetType == kCash ? "USD" : "COIN", Amount(db.Balance(user->id, assetType))});
+  info.balanceInfos.push_back(BalanceInfo{kCash, "USD", Amount(cash)});
+  info.balanceInfos.push_back(BalanceInfo{kCoins, "COIN", Amount(coins)});
   LoginResponse response;
   response.msg = "success";
   response.data = LoginResponseData{*token, info, user->uk};
@@ -113,6 +121,7 @@ void AccountService::Account(const httplib::Request& req, httplib::Response& res
   const auto user = m_envelope.Authorise(req, res, db);
   if (!user) return;
   SettleDue(db, user->id);
+  const auto [cash, coins] = db.CashAndCoins(user->id);
   AccountResponse response;
   response.msg = "success";
   response.data.emplace();
@@ -121,7 +130,7 @@ void AccountService::Account(const httplib::Request& req, httplib::Response& res
     asset.assetType = assetType;
     asset.awardType = assetType;
     asset.currencyCode = assetType == kCash ? "USD" : "COIN";
-    asset.amount = Amount(db.Balance(user->id, assetType));
+    asset.amount = Amount(assetType == kCash ? cash : coins);
     asset.id = user->uid + "-" + std::to_string(assetType);
     response.data->list.push_back(asset);
   }
@@ -205,7 +214,8 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   const auto user = m_envelope.Authorise(req, res, db);
   if (!user) return;
   SettleDue(db, user->id);
-  m_envelope.Once(db, *user, req, request.random, res, [&] { return FileWithdrawal(db, *user, request); });
+  m_envelope.Once(db, *user, req, request.random, res,
+                  [&](StoreSession& tx) { return FileWithdrawal(tx, *user, request); });
 }
 
 ServiceEnvelope::Answer AccountService::FileWithdrawal(StoreSession& db, const StoreSession::User& user,
@@ -284,14 +294,18 @@ int AccountService::SettleDue(StoreSession& db, std::optional<std::int64_t> user
   const auto& failed = m_config.withdrawals.failedAccounts;
   int settled = 0;
   for (;;) {
-    if (!db.Begin()) return settled;
-    const auto due = db.ClaimDueWithdrawals(now, userId, 100);
+    std::vector<StoreSession::Withdrawal> due;
     std::vector<std::pair<const StoreSession::Withdrawal*, bool>> ended;
-    for (const auto& w : due) {
-      const bool refused = std::find(failed.begin(), failed.end(), w.account) != failed.end();
-      if (db.SettleWithdrawal(w, refused ? kFailed : kSettled, now)) ended.emplace_back(&w, refused);
-    }
-    if (!db.Commit()) return settled;
+    const bool committed = db.Transact([&](StoreSession& tx) {
+      due = tx.ClaimDueWithdrawals(now, userId, 100);
+      ended.clear();
+      for (const auto& w : due) {
+        const bool refused = std::find(failed.begin(), failed.end(), w.account) != failed.end();
+        if (tx.SettleWithdrawal(w, refused ? kFailed : kSettled, now)) ended.emplace_back(&w, refused);
+      }
+      return true;
+    });
+    if (!committed) return settled;
     for (const auto& [w, refused] : ended)
       m_log.Info("withdrawal {} of visitor {} {}", w->id, w->uid, refused ? "failed, refunded" : "settled");
     settled += static_cast<int>(ended.size());

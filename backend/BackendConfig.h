@@ -30,7 +30,7 @@ class BackendConfig {
     int perUser = 1000;         // and at most this many of one user's
   };
   struct Server {
-    int threads = 0;                    // worker threads; 0: one per core, at least 8
+    int threads = 0;                    // worker threads, one per open connection; 0: four per core, at least 32
     int keepAliveRequests = 100;        // requests one connection may carry before it is closed
     double keepAliveSeconds = 2.0;      // an idle connection is closed after this long
     double headerTimeoutSeconds = 3.0;  // a request line and headers must have arrived within this time

@@ -24,7 +24,7 @@ DeadlineStream::Clock::duration Seconds(double seconds) {
 BackendHttpServer::BackendHttpServer(const BackendConfig::Server& settings)
     : m_settings(settings), m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   const unsigned threads = settings.threads > 0 ? static_cast<unsigned>(settings.threads)
-                                                : std::max(8u, std::thread::hardware_concurrency());
+                                                : std::max(32u, 4 * std::thread::hardware_concurrency());
   new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   set_socket_options([this](socket_t sock) {
     const int yes = 1;

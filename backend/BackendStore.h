@@ -3,7 +3,10 @@
 // pool of connections handed out as sessions. Opening it creates or migrates the schema (a version table; safe
 // to run again, and safe when several instances start at once). Every instance over one PostgreSQL database
 // sees the same state: the rules about money hold in the database's statements, not in any one process.
+#include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +19,7 @@
 class BackendStore {
  public:
   // The schema version this build writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // `where`: a file path, or ":memory:" or empty for a database in memory (SQLite), or a "postgresql://" URI.
   // `poolSize` connections (0: 8; a database in memory has one). Nothing, after one log line, when the database
@@ -42,6 +45,15 @@ class BackendStore {
       : m_dialect(dialect), m_description(std::move(description)), m_log(log) {}
   bool Migrate(SqlConnection& connection);
   void GiveBack(std::unique_ptr<SqlConnection> connection);
+  // SQLite's transactions, combined: see StoreSession::Transact.
+  bool Combine(StoreSession& session, const std::function<bool(StoreSession&)>& body);
+  // A body waiting for a transaction. `state` is 0 while it waits, 1 once its transaction ended, 2 when its
+  // request is to run the next transaction; each waiter sleeps on its own state.
+  struct Waiting {
+    const std::function<bool(StoreSession&)>* body;
+    bool committed = false;
+    std::atomic<int> state{0};
+  };
 
   SqlDialect m_dialect;
   std::string m_description;
@@ -50,4 +62,7 @@ class BackendStore {
   mutable std::mutex m_mutex;
   std::condition_variable m_returned;
   std::vector<std::unique_ptr<SqlConnection>> m_idle;
+  std::mutex m_combineMutex;
+  std::deque<Waiting*> m_waiting;
+  bool m_combining = false;
 };

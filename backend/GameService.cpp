@@ -104,7 +104,7 @@ void GameService::Handle(Action action, const httplib::Request& req, httplib::Re
     response.data = Answer(db, user->id, request, *offer);
     return m_envelope.Reply(res, response);
   }
-  m_envelope.Once(db, *user, req, request.random, res, [&] { return Pay(db, action, *user, request); });
+  m_envelope.Once(db, *user, req, request.random, res, [&](StoreSession& tx) { return Pay(tx, action, *user, request); });
 }
 
 ServiceEnvelope::Answer GameService::Pay(StoreSession& db, Action action, const StoreSession::User& user,

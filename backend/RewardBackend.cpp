@@ -8,6 +8,7 @@
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendStore.h"
 #include "backend/GameService.h"
+#include "backend/PushService.h"
 #include "backend/StrategyService.h"
 #include "rewardsdk/wire/DESUtil.h"
 
@@ -32,7 +33,7 @@ std::string Url(const std::string& host, int port) {
 }
 
 int Workers(const BackendConfig::Server& server) {
-  return server.threads > 0 ? server.threads : static_cast<int>(std::max(8u, std::thread::hardware_concurrency()));
+  return server.threads > 0 ? server.threads : static_cast<int>(std::max(32u, 4 * std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -53,8 +54,11 @@ bool RewardBackend::Prepare(const std::string& host, int port) {
     m_failure = Failure::Config;
     return false;
   }
-  // A connection per worker: no request waits for the pool while a worker is free.
-  m_store = BackendStore::Open(m_database, m_poolSize > 0 ? m_poolSize : Workers(m_config.server), m_log);
+  // On SQLite a connection per worker, so that no reader waits for the pool; a PostgreSQL server has a
+  // process per connection, and a request holds one only while it asks the database.
+  const int workers = Workers(m_config.server);
+  const int pool = m_poolSize > 0 ? m_poolSize : BackendStore::IsPostgres(m_database) ? std::min(workers, 16) : workers;
+  m_store = BackendStore::Open(m_database, pool, m_log);
   if (!m_store) {
     m_failure = Failure::Database;
     return false;
@@ -66,6 +70,8 @@ bool RewardBackend::Prepare(const std::string& host, int port) {
   m_account->Register(*m_server);
   m_game->Register(*m_server);
   m_strategy->Register(*m_server);
+  m_push = std::make_unique<PushService>(m_config, *m_store, m_clock, m_log, m_metrics);
+  m_push->Register(*m_server);
   m_server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     m_log.Debug("{} {} -> {}", req.method, req.path, res.status);
   });

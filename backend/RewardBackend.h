@@ -20,6 +20,7 @@ class AccountService;
 class BackendHttpServer;
 class BackendStore;
 class GameService;
+class PushService;
 class StrategyService;
 
 class RewardBackend {
@@ -73,6 +74,7 @@ class RewardBackend {
   std::unique_ptr<AccountService> m_account;
   std::unique_ptr<GameService> m_game;
   std::unique_ptr<StrategyService> m_strategy;
+  std::unique_ptr<PushService> m_push;
   std::thread m_thread;
   std::thread m_adminThread;
   std::thread m_settleThread;

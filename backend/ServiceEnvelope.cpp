@@ -39,33 +39,30 @@ std::optional<StoreSession::User> ServiceEnvelope::Authorise(const httplib::Requ
 
 void ServiceEnvelope::Once(StoreSession& db, const StoreSession::User& user, const httplib::Request& req,
                            const std::string& random, httplib::Response& res,
-                           const std::function<Answer()>& act) const {
+                           const std::function<Answer(StoreSession&)>& act) const {
   const std::string sign = req.get_header_value("sign");
   const std::int64_t now = m_clock();
   const std::int64_t forgetBefore = now - static_cast<std::int64_t>(m_config.replays.windowSeconds) * 1000;
-  if (!db.Begin()) return Refuse(res, 500, 500, "not booked");
-  bool ok = false;
-  const auto seen = db.ClaimRequest(user.id, req.path, sign, random, now, forgetBefore, m_config.replays.perUser, ok);
-  if (!ok || seen) {
-    db.Rollback();
-    if (!ok) return Refuse(res, 500, 500, "not booked");
+  std::optional<StoreSession::SeenRequest> seen;
+  std::optional<Answer> answer;
+  const bool committed = db.Transact([&](StoreSession& tx) {
+    bool ok = false;
+    seen = tx.ClaimRequest(user.id, req.path, sign, random, now, forgetBefore, m_config.replays.perUser, ok);
+    if (!ok || seen) return false;
+    // A refusal keeps nothing of what the handler wrote before it refused, only the answer.
+    if (!tx.Savepoint("act")) return false;
+    answer = act(tx);
+    const bool undone = answer->code == 0 || tx.RollbackToSavepoint("act");
+    return answer->status < 500 && undone && tx.ReleaseSavepoint("act") &&
+           tx.RecordAnswer(user.id, req.path, sign, answer->status, answer->json);
+  });
+  if (seen) {
     m_log.Warn("{} of visitor {} is a repeat; answered as the first time", req.path, user.uid);
     const nlohmann::json first = nlohmann::json::parse(seen->answer, nullptr, false);
     return Send(res, Answer{seen->status, first.is_object() ? first.value("code", 0) : 0, seen->answer});
   }
-  // A refusal keeps nothing of what the handler wrote before it refused, only the answer.
-  if (!db.Savepoint()) {
-    db.Rollback();
-    return Refuse(res, 500, 500, "not booked");
-  }
-  const Answer answer = act();
-  const bool undone = answer.code == 0 || db.RollbackToSavepoint();
-  if (answer.status >= 500 || !undone || !db.RecordAnswer(user.id, req.path, sign, answer.status, answer.json) ||
-      !db.Commit()) {
-    db.Rollback();
-    return Refuse(res, 500, 500, "not booked");
-  }
-  Send(res, answer);
+  if (!committed || !answer) return Refuse(res, 500, 500, "not booked");
+  Send(res, *answer);
 }
 
 ServiceEnvelope::Answer ServiceEnvelope::Refusal(int httpStatus, int code, const std::string& msg) {

@@ -33,13 +33,14 @@ class ServiceEnvelope {
   std::optional<StoreSession::User> Authorise(const httplib::Request& req, httplib::Response& res,
                                               StoreSession& db) const;
 
-  // A money-moving request is acted on once: `act` runs inside one transaction of `db` that also remembers
-  // the request (its path and signature, which covers its `random`) with its answer, and a repeat of the same
-  // request, on this instance or another, is given that first answer without acting again. `act` writes
-  // through `db` without beginning or ending transactions; a refusal (a non-zero code) undoes what it wrote,
-  // and an answer of 500 or more undoes everything, the claim included.
+  // A money-moving request is acted on once: `act` runs inside one transaction that also remembers the
+  // request (its path and signature, which covers its `random`) with its answer, and a repeat of the same
+  // request, on this instance or another, is given that first answer without acting again. `act` asks the
+  // store through the session it is handed, without beginning or ending transactions; a refusal (a non-zero
+  // code) undoes what it wrote, and an answer of 500 or more undoes everything, the claim included. The
+  // answer is sent once it is committed.
   void Once(StoreSession& db, const StoreSession::User& user, const httplib::Request& req, const std::string& random,
-            httplib::Response& res, const std::function<Answer()>& act) const;
+            httplib::Response& res, const std::function<Answer(StoreSession&)>& act) const;
 
   template <class R>
   static Answer Ok(const R& record) {

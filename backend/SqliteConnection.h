@@ -1,8 +1,11 @@
 #pragma once
-// A connection to the backend's SQLite database: a file in WAL mode, so readers on other connections go on
+// A connection to the backend's SQLite database: a file in WAL mode, so readers on their own connections go on
 // while one writes, or a database in memory (one connection only: each in-memory connection is a database of
-// its own). Prepared statements are kept per connection. Writers of one process take turns on a shared lock;
-// other processes on the same file wait in SQLite's busy handler.
+// its own). All the writing of a pool goes through one shared writing connection, taken in turn: SQLite has one
+// writer at a time anyway, and one connection doing all the writing keeps its pages cached, where writers on
+// connections of their own would each read again what the others changed (the store runs the transactions of
+// requests waiting for it together: StoreSession::Transact). Prepared statements are kept per connection.
+// Other processes on the same file wait in SQLite's busy handler.
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -17,8 +20,15 @@ struct sqlite3_stmt;
 
 class SqliteConnection final : public SqlConnection {
  public:
-  // Empty path: in memory. Nothing, after one log line, when the file cannot be opened as a database.
-  static std::unique_ptr<SqliteConnection> Open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writers,
+  struct Handle;
+  // The writing connection of one database, shared by the connections of its pool.
+  struct Writer;
+
+  // The writing connection; empty path: in memory. Nothing, after one log line, when the file cannot be
+  // opened as a database.
+  static std::shared_ptr<Writer> OpenWriter(const std::filesystem::path& file, const BackendLog& log);
+  // A reading connection beside `writer` (for a database in memory, the writer's own).
+  static std::unique_ptr<SqliteConnection> Open(const std::filesystem::path& file, std::shared_ptr<Writer> writer,
                                                 const BackendLog& log);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;
@@ -31,16 +41,13 @@ class SqliteConnection final : public SqlConnection {
   bool Commit() override;
   void Rollback() override;
   bool InTransaction() const override { return m_writing.owns_lock(); }
-  bool Usable() override { return m_db != nullptr; }
+  bool Usable() override { return true; }
 
  private:
-  SqliteConnection(std::shared_ptr<std::mutex> writers, BackendLog log)
-      : m_writers(std::move(writers)), m_log(log), m_writing(*m_writers, std::defer_lock) {}
-  sqlite3_stmt* Prepared(const std::string& sql);
+  SqliteConnection(std::shared_ptr<Writer> writer, std::unique_ptr<Handle> reader, BackendLog log);
 
-  std::shared_ptr<std::mutex> m_writers;
+  std::shared_ptr<Writer> m_writer;
+  std::unique_ptr<Handle> m_reader;  // empty: the writer's handle reads too (a database in memory)
   BackendLog m_log;
-  std::unique_lock<std::mutex> m_writing;
-  sqlite3* m_db = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+  std::unique_lock<std::mutex> m_writing;  // the writer's turn, held from Begin to Commit or Rollback
 };

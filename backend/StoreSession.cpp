@@ -85,8 +85,21 @@ std::optional<SqlResult> StoreSession::Run(const std::string& sql, const std::ve
 bool StoreSession::Begin() { return m_connection->Usable() && m_connection->Begin(); }
 bool StoreSession::Commit() { return m_connection->Commit(); }
 void StoreSession::Rollback() { m_connection->Rollback(); }
-bool StoreSession::Savepoint() { return m_connection->Script("SAVEPOINT act"); }
-bool StoreSession::RollbackToSavepoint() { return m_connection->Script("ROLLBACK TO SAVEPOINT act"); }
+bool StoreSession::Savepoint(const char* name) { return m_connection->Script(std::string("SAVEPOINT ") + name); }
+bool StoreSession::ReleaseSavepoint(const char* name) { return m_connection->Script(std::string("RELEASE ") + name); }
+bool StoreSession::RollbackToSavepoint(const char* name) {
+  return m_connection->Script(std::string("ROLLBACK TO ") + name);
+}
+
+bool StoreSession::Transact(const std::function<bool(StoreSession&)>& body) {
+  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body);
+  if (!Begin()) return false;
+  if (!body(*this)) {
+    Rollback();
+    return false;
+  }
+  return Commit();
+}
 bool StoreSession::Ping() { return m_connection->Usable() && Run("SELECT 1").has_value(); }
 
 std::optional<StoreSession::User> StoreSession::FindVisitor(const std::string& visitor) {
@@ -140,6 +153,14 @@ std::int64_t StoreSession::Balance(std::int64_t userId, int assetType) {
   const auto rows =
       Run("SELECT hundredths FROM balances WHERE user_id = ? AND asset_type = ?", {userId, std::int64_t{assetType}});
   return rows && !rows->empty() ? rows->Int(0, 0) : 0;
+}
+
+std::pair<std::int64_t, std::int64_t> StoreSession::CashAndCoins(std::int64_t userId) {
+  const auto rows = Run("SELECT asset_type, hundredths FROM balances WHERE user_id = ? AND asset_type IN (0, 8)", {userId});
+  std::pair<std::int64_t, std::int64_t> balances{0, 0};
+  if (rows)
+    for (size_t r = 0; r < rows->rows.size(); ++r) (rows->Int(r, 0) == 8 ? balances.first : balances.second) = rows->Int(r, 1);
+  return balances;
 }
 
 bool StoreSession::AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths) {
@@ -219,14 +240,21 @@ std::optional<StoreSession::SeenRequest> StoreSession::ClaimRequest(std::int64_t
                                                                     const std::string& sign, const std::string& random,
                                                                     std::int64_t nowMs, std::int64_t forgetBeforeMs,
                                                                     int keep, bool& ok) {
-  const auto forgotten = Run(
-      "DELETE FROM seen_requests WHERE user_id = ?1 AND (at_ms < ?2 OR at_ms < (SELECT s.at_ms FROM seen_requests s "
-      "WHERE s.user_id = ?1 ORDER BY s.at_ms DESC LIMIT 1 OFFSET ?3))",
-      {userId, forgetBeforeMs, std::int64_t{keep}});
-  const auto claimed = forgotten ? Run("INSERT INTO seen_requests(user_id, path, sign, random, at_ms, status, answer) "
-                                       "VALUES(?,?,?,?,?,0,'') ON CONFLICT DO NOTHING",
-                                       {userId, path, sign, random, nowMs})
-                                 : std::nullopt;
+  // Dropping what is past the window or beyond the newest `keep` walks the user's entries: done for one
+  // claim in sixteen (the signature is an MD5 in hex, so its first digit is as good as a die).
+  if (!sign.empty() && sign[0] == '0' &&
+      !Run("DELETE FROM seen_requests WHERE user_id = ?1 AND (at_ms < ?2 OR at_ms < (SELECT s.at_ms FROM "
+           "seen_requests s WHERE s.user_id = ?1 ORDER BY s.at_ms DESC LIMIT 1 OFFSET ?3))",
+           {userId, forgetBeforeMs, std::int64_t{keep}})) {
+    ok = false;
+    return std::nullopt;
+  }
+  // A request seen before the window counts as new: its entry starts again.
+  const auto claimed = Run(
+      "INSERT INTO seen_requests(user_id, path, sign, random, at_ms, status, answer) VALUES(?1, ?2, ?3, ?4, ?5, 0, '') "
+      "ON CONFLICT(user_id, path, sign) DO UPDATE SET random = excluded.random, at_ms = excluded.at_ms, status = 0, "
+      "answer = '' WHERE seen_requests.at_ms < ?6",
+      {userId, path, sign, random, nowMs, forgetBeforeMs});
   ok = claimed.has_value();
   if (!ok || claimed->affected == 1) return std::nullopt;
   const auto seen =

@@ -6,6 +6,7 @@
 // claimed only once), so two instances racing over one database cannot both pass it. A session that ends
 // inside a transaction rolls it back.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,12 +83,21 @@ class StoreSession {
   StoreSession& operator=(const StoreSession&) = delete;
   StoreSession& operator=(StoreSession&&) = delete;
 
+  // Runs `body` in a transaction, committed when it returns true and undone when it returns false; false
+  // when it was undone or the commit failed. `body` asks the store through the session it is given, which
+  // on SQLite may be another request's: there one request takes the writer's turn and runs the bodies of all
+  // requests waiting for it in one transaction (each body inside a savepoint of its own, so a body that
+  // fails undoes only its own writes), which spares every request a commit and a turn of its own. `body`
+  // must not start another transaction.
+  bool Transact(const std::function<bool(StoreSession&)>& body);
+
   bool Begin();
   bool Commit();
   void Rollback();
-  // A point inside the transaction to go back to, undoing what was written after it.
-  bool Savepoint();
-  bool RollbackToSavepoint();
+  // A named point inside the transaction to go back to, undoing what was written after it.
+  bool Savepoint(const char* name);
+  bool ReleaseSavepoint(const char* name);
+  bool RollbackToSavepoint(const char* name);
   // The database answers.
   bool Ping();
 
@@ -103,6 +113,8 @@ class StoreSession {
   std::optional<User> UserForToken(const std::string& token, std::int64_t issuedAfterMs);
 
   std::int64_t Balance(std::int64_t userId, int assetType);
+  // Cash (asset type 8) and coins (0), asked together.
+  std::pair<std::int64_t, std::int64_t> CashAndCoins(std::int64_t userId);
   bool AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
   // Takes the amount only where the balance covers it; false when it does not (or on failure).
   bool TakeBalance(std::int64_t userId, int assetType, std::int64_t hundredths);
@@ -122,8 +134,8 @@ class StoreSession {
 
   // Claims a request (user, path, signature) inside the running transaction. Nothing when it is new, the first
   // answer when it was seen; false in `ok` when the store failed. A copy racing in from another connection
-  // waits here until the first one's transaction ends. Entries older than `forgetBeforeMs`, and all but the
-  // user's newest `keep`, are dropped.
+  // waits here until the first one's transaction ends. An entry older than `forgetBeforeMs` counts as unseen;
+  // such entries, and all but the user's newest `keep`, are dropped now and then.
   std::optional<SeenRequest> ClaimRequest(std::int64_t userId, const std::string& path, const std::string& sign,
                                           const std::string& random, std::int64_t nowMs, std::int64_t forgetBeforeMs,
                                           int keep, bool& ok);
@@ -160,6 +172,8 @@ class StoreSession {
   std::vector<AuditEntry> AuditLog(int limit);
 
  private:
+  // The push messages' queries (backend/PushStore) run on the session's connection too.
+  friend class PushStore;
   std::optional<SqlResult> Run(const std::string& sql, const std::vector<SqlValue>& values = {});
 
   BackendStore* m_store;

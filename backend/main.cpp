@@ -1,12 +1,17 @@
 // mosaic-backend: the reference reward backend as a program of its own.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
+#include <iostream>
+#include <map>
 #include <thread>
 
 #include "backend/BackendAdmin.h"
 #include "backend/BackendStore.h"
+#include "backend/PushCommand.h"
 #include "backend/RewardBackend.h"
 #include "engine/log/Log.h"
 
@@ -63,6 +68,10 @@ int RunAdmin(const std::string& database, bool json, const std::string& command,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Many threads allocating and freeing beside each other: glibc would give each freed stretch of a thread's
+  // heap back to the kernel at once, and every such give-back stops all cores to flush their address caches.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   CLI::App cli{"mosaic-backend: the account, game-reward and strategy services on one port"};
   cli.footer(kConfigHelp);
   std::string host = "127.0.0.1";
@@ -83,6 +92,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   cli.add_option("--admin-host", adminHost, "address of the --admin-port")->capture_default_str();
   auto* configOption = cli.add_option("--config", configFile, "JSON config with the shared keys")->check(CLI::ExistingFile);
+  std::string logLevel = "info";
+  cli.add_option("--log-level", logLevel, "debug, info (logins, payments, withdrawals), warn (refusals), error or off")
+      ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
+      ->capture_default_str();
 
   CLI::App* admin = cli.add_subcommand("admin", "operator's commands on the database (every change is audited)");
   std::string adminDatabase = "mosaic-backend.db";
@@ -105,11 +118,35 @@ int main(int argc, char** argv) {
   credit->add_option("uid", uid)->required();
   credit->add_option("amount", amount)->required();
   admin->add_subcommand("audit", "the audit trail, newest first")->add_option("--limit", limit, "at most this many");
+
+  // The push sender, as `admin push` beside the other operator's commands and as `push` of its own.
+  PushCommandOptions push;
+  auto pushOptions = [&push](CLI::App& command) {
+    auto* topic = command.add_option("--topic", push.topic, "topic the message goes to");
+    command.add_option("--uid", push.uid, "user the message goes to")->excludes(topic);
+    command.add_option("--title", push.title, "notification title");
+    command.add_option("--body", push.body, "notification body");
+    command.add_option("--data", push.data, "a data pair key=value (repeatable)")->take_all();
+    command.add_option("--link", push.link, "an http or https link the message carries");
+  };
+  pushOptions(*admin->add_subcommand("push", "send a push message to a topic or a user"));
+  CLI::App* pushCommand = cli.add_subcommand("push", "send a push message to a topic or a user (audited)");
+  pushCommand->add_option("--db", push.database, "the backend's database, as for serving")->required();
+  pushOptions(*pushCommand);
   try {
     cli.parse(argc, argv);
-    if (!admin->parsed() && configOption->count() == 0) throw CLI::RequiredError("--config");
+    if (!admin->parsed() && !pushCommand->parsed() && configOption->count() == 0) throw CLI::RequiredError("--config");
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
+  }
+  using engine::log::Level;
+  const std::map<std::string, Level> levels{
+      {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn}, {"error", Level::Error}, {"off", Level::Off}};
+  engine::log::SetLevel(levels.at(logLevel));
+  if (pushCommand->parsed()) return PushCommand::Run(push, std::cout, std::cerr);
+  if (admin->parsed() && admin->got_subcommand("push")) {
+    push.database = adminDatabase;
+    return PushCommand::Run(push, std::cout, std::cerr);
   }
   if (admin->parsed())
     return RunAdmin(adminDatabase, json, admin->get_subcommands().front()->get_name(), uid, id, status, amount, limit);

@@ -54,8 +54,10 @@ void BoardFitter::FitLevel(LevelGenerator& level) {
 
   // Centred on the picture's axis, wide enough for the wider of picture and tower.
   const float extent = std::max({std::abs(picture.minX), picture.maxX, std::abs(tower.minX), tower.maxX});
-  const float halfWidth = std::max(extent + sideMargin, minHalfWidth);
+  const float margin = std::min(sideMargin + sideMarginPerCube * static_cast<float>(level.GetCubeList().size()), maxSideMargin);
+  const float halfWidth = std::max(extent + margin, minHalfWidth);
   m_collectorRadius = std::clamp(collectorShare * 2.0f * halfWidth, minCollectorRadius, maxCollectorRadius);
+  m_rimWidth = std::max(rimWidth, m_collectorRadius + GameConfig::CUBE_SCALE);
   m_collectorStart = {0.0f, planeHeight, tower.minZ - towerGap - m_collectorRadius};
   m_inside = {-halfWidth, halfWidth, m_collectorStart.z - m_collectorRadius - nearMargin,
               std::max(picture.maxZ, tower.maxZ) + farMargin};
@@ -65,7 +67,7 @@ void BoardFitter::FitLevel(LevelGenerator& level) {
   PlaceBox(plane, middle - engine::Vec3(0, 0.1f, 0), {width, 0.2f, depth});
   // The floor goes on under the walls, so nothing pressed into a wall can drop through.
   PlaceBox(floor, middle - engine::Vec3(0, 0.1f, 0), {width + 6, 0.2f, depth + 6});
-  const float t = rimWidth, h = rimHeight;
+  const float t = m_rimWidth, h = rimHeight;
   PlaceBox(rims[Left], {m_inside.minX - t / 2, h / 2, middle.z}, {t, h, depth + 2 * t});
   PlaceBox(rims[Right], {m_inside.maxX + t / 2, h / 2, middle.z}, {t, h, depth + 2 * t});
   PlaceBox(rims[Near], {middle.x, h / 2, m_inside.minZ - t / 2}, {width, h, t});

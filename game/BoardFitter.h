@@ -43,13 +43,17 @@ class BoardFitter : public engine::Component {
   engine::Vec3 viewDirection{0.0f, -9.4f, 6.9f};  // the camera looks down the board along this
 
   // Board measures, world units.
+  // The rims are at least this wide, and wide enough for the collector floating over them to get behind a cube
+  // lying against them: its radius and a cube's width and a little more.
   float rimWidth = 0.3f;
   float rimHeight = 0.3f;
   float wallHeight = 1.6f;
   float wallThickness = 0.3f;
-  float sideMargin = 0.45f;   // beside the widest of picture and tower
+  float sideMargin = 0.3f;    // beside the widest of picture and tower,
+  float sideMarginPerCube = 0.0015f;  // and this much more for every cube, for the heap to spread in
+  float maxSideMargin = 0.8f;
   float farMargin = 0.8f;     // beyond the picture
-  float minHalfWidth = 1.1f;
+  float minHalfWidth = 1.0f;
   float towerGap = 0.2f;      // between the tower and the collector at its start
   float nearMargin = 0.35f;   // behind the collector at its start
   float collectorShare = 0.073f;  // collector radius per unit of board width, within the two limits
@@ -69,7 +73,8 @@ class BoardFitter : public engine::Component {
   // Inside the rims.
   const BoardRect& inside() const { return m_inside; }
   // Where the collector's centre may go: out to the rims' outer edge.
-  BoardRect reach() const { return m_inside.Grown(rimWidth); }
+  BoardRect reach() const { return m_inside.Grown(m_rimWidth); }
+  float fittedRimWidth() const { return m_rimWidth; }
   float collectorRadius() const { return m_collectorRadius; }
   engine::Vec3 collectorStart() const { return m_collectorStart; }
   // Screen bounds (pixels) of the rims' outer edges, as the camera sees them now.
@@ -86,6 +91,7 @@ class BoardFitter : public engine::Component {
 
   BoardRect m_inside;
   float m_collectorRadius = 0.38f;
+  float m_rimWidth = 0.3f;
   engine::Vec3 m_collectorStart{0.0f, 0.2f, -2.2f};
   engine::Vec3 m_lookAt{0.0f};
   engine::Vec2 m_fittedScreen{0.0f};

@@ -79,12 +79,15 @@ void GameManager::Reset() {
   m_collectCubeCount = 0;
   currentLevel = DataManager::Level();
   m_gameStatus = GameStatus::Idle;
+  ZTBoxView::ShowSmallRed();
   if (PlayerController* p = player.Get()) p->Reset();
   UIManager::Instance()->Reset();
 }
 
 void GameManager::StartGame() {
   m_gameStatus = GameStatus::Playing;
+  // The reward box's floating button would sit over the board where the collector may go.
+  ZTBoxView::HideSmallRed();
   UIManager::Instance()->StartGame();
   LevelManager::Instance()->SleepCubes();
   ZentilSauce::OnGameStarted(currentLevel);
@@ -102,6 +105,7 @@ void GameManager::CollectCube() {
 
 void GameManager::LevelPassed() {
   m_gameStatus = GameStatus::LevelPassed;
+  ZTBoxView::ShowSmallRed();
   ZTBoxView::Triggered(nullptr);
   UIManager::Instance()->LevelPassed();
   currentLevel += 1;

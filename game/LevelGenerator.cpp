@@ -20,8 +20,12 @@ void LevelGenerator::CreateLevel(const LevelBean& levelData, int layerCount) {
   struct Clock {
     std::chrono::steady_clock::time_point started;
     double& out;
-    ~Clock() { out = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(); }
-  } clock{started, m_lastBuildMilliseconds};
+    double& first;
+    ~Clock() {
+      out = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      if (first < 0.0) first = out;
+    }
+  } clock{started, m_lastBuildMilliseconds, m_firstBuildMilliseconds};
   Reset();
   auto texture = engine::Resources::LoadTexture("Textures/PixelImages/" + levelData.Image());
   if (!texture) {

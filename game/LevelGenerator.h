@@ -26,6 +26,7 @@ class LevelGenerator {
   int GetCurrentCubeCount() const { return static_cast<int>(cubeList.size()); }
   // Wall time of the last CreateLevel, for the game's report.
   double lastBuildMilliseconds() const { return m_lastBuildMilliseconds; }
+  double firstBuildMilliseconds() const { return m_firstBuildMilliseconds; }
 
   // A point on a circle of `radius` grid units, the angle measured from +z towards +x.
   static engine::Vec3 GetPoint(float degree, float radius);
@@ -43,5 +44,6 @@ class LevelGenerator {
   std::vector<Cube*> unFillCubeList;
   const std::array<CubeTowerType, 2> cubeTowerTypes = {CubeTowerType::Wall, CubeTowerType::Cylinder};
   double m_lastBuildMilliseconds = 0.0;
+  double m_firstBuildMilliseconds = -1.0;  // none yet
   const std::array<std::string, 5> cubeColors = {"#e6a0e9", "#6633FF", "#FFCC00", "#CC0000", "#242424"};
 };

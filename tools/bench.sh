@@ -8,7 +8,7 @@ for program in "$build"/bench/*/*_bench; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
   case "$(basename "$program")" in
-    hud_bench | render_bench)
+    hud_bench | render_bench | startup_bench)
       if [ -n "${DISPLAY:-}" ]; then "$program" || status=1
       else xvfb-run -a -s "-screen 0 1280x1400x24" "$program" || status=1
       fi ;;

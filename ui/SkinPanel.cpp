@@ -8,7 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "game/CoinManager.h"
 #include "rewardsdk/services/Ad.h"
-#include "rewardsdk/services/AdsManager.h"
+#include "monetisation/AdsManager.h"
 #include "ui/AudioClips.h"
 #include "ui/AudioManager.h"
 #include "ui/PanelManager.h"
@@ -113,6 +113,8 @@ void SkinPanel::UpdatePageUI() {
   if (engine::Text* price = unlockRandomDiamondText.Get()) price->SetText(std::to_string(SkinManager::skinUnlockPrice[index]));
   if (engine::Text* reward = freeDiamondText.Get())
     reward->SetText("+" + std::to_string(SkinConstants::REWARDVIDEO_FREE_DIAMOND));
+  for (size_t i = 0; i < pageIndicator.size(); ++i)
+    if (engine::Image* dot = pageIndicator[i].Get()) dot->SetColor(i == index ? kPageDotShown : kPageDotIdle);
 }
 
 void SkinPanel::UpdateFreeDiamondStateUI() {

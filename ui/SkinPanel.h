@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -21,6 +22,9 @@
 
 class SkinPanel : public engine::Component {
  public:
+  static constexpr engine::Color kPageDotShown{0.16f, 0.20f, 0.29f, 1.0f};
+  static constexpr engine::Color kPageDotIdle{0.78f, 0.80f, 0.85f, 1.0f};
+
   // Template content.
   engine::Ref<engine::GameObject> panel;
   engine::Ref<engine::PageView> magneticScrollRect;
@@ -34,6 +38,8 @@ class SkinPanel : public engine::Component {
   engine::Ref<engine::Button> closeBtn;
   engine::Ref<engine::GameObject> randomUnlockBottomMask;
   engine::Ref<engine::Text> diamondText;
+  // One dot a page, in page order; the shown page's is filled.
+  std::vector<engine::Ref<engine::Image>> pageIndicator;
 
   void Awake() override;
   void Start() override;

@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -13,10 +14,13 @@
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
+#include "monetisation/ZentilSauce.h"
 #include "rewardsdk/services/Ad.h"
 #include "ui/AudioClips.h"
 #include "ui/AudioManager.h"
+#include "ui/DebugManager.h"
 #include "ui/PanelManager.h"
+#include "ui/PictureSprite.h"
 #include "ui/SkinPanel.h"
 #include "ui/TweenAnimation.h"
 
@@ -66,6 +70,13 @@ void UIManager::StartGame() {
 
 void UIManager::LevelPassed() {
   SetText(levelPassedText, "LEVEL " + std::to_string(GameManager::currentLevel) + "\nCOMPLETED");
+  // The level just passed is still the stored one.
+  if (engine::Image* picture = levelPicture.Get()) {
+    auto texture = engine::Resources::LoadTexture("Textures/PixelImages/" + LevelManager::Instance()->GetCurrentLevelData().Image());
+    const int side = texture ? std::max(texture->width, texture->height) : 0;
+    picture->SetSprite(side > 0 ? ui::PictureSprite(*texture, std::max(4, 480 / side)) : nullptr);
+    picture->SetColor(side > 0 ? engine::Color::White() : engine::Color::Clear());
+  }
   SetActive(mainUI, false);
   SetActive(playingUI, false);
   SetActive(levelPassedUI, true);
@@ -127,6 +138,8 @@ void UIManager::OnBtnSkin() {
   if (SkinPanel* panel = PanelManager::Instance()->CreatePanel<SkinPanel>("Skin/SkinPanel", 1)) panel->Show();
 }
 
+void UIManager::OnButGM() { DebugManager::Instance()->ShowDebugPanel(true); }
+
 void UIManager::OnBtnNextLevel() {
   if (m_isNextLevelAnimationPlaying) return;
   m_isNextLevelAnimationPlaying = true;
@@ -175,6 +188,7 @@ engine::Coroutine UIManager::FlyCoinIEnumerator() {
   const std::int64_t reached = GameManager::currentLevel;
   const std::int64_t begin = game->strageData.begin;
   if (reached >= begin - 1 && reached <= begin + 1) RequestInterstitial("ins_passlevel");
+  if (ZentilSauce::IsNeedRateUsApp(GameManager::currentLevel)) ZentilSauce::RateUsApp();
   m_isNextLevelAnimationPlaying = false;
 }
 

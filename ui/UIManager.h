@@ -30,6 +30,7 @@ class UIManager : public MonoSingleton<UIManager> {
   engine::Ref<engine::Text> fromLevelText;
   engine::Ref<engine::Text> toLevelText;
   engine::Ref<engine::Text> levelPassedText;
+  engine::Ref<engine::Image> levelPicture;  // the finished picture on the result screen
   engine::Ref<engine::Text> cubeCountText;
   engine::Ref<engine::GameObject> settingsUI;
   engine::Ref<engine::Image> tapticImage;
@@ -58,6 +59,7 @@ class UIManager : public MonoSingleton<UIManager> {
   void OnBtnAudio();
   void OnBtnTaptic();
   void OnBtnSkin();
+  void OnButGM();
   void OnBtnNextLevel();
   void OnBtnRestart();
 

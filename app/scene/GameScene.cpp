@@ -3,6 +3,7 @@
 #include "app/scene/HudScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/ProductAnalytics.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -19,9 +20,13 @@
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
 #include "game/templates/CubeTemplates.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/ZentilBehaviour.h"
+#include "monetisation/ZentilSettings.h"
 #include "rewardsdk/services/DUZUR.h"
 #include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/SkinManager.h"
+#include "ui/templates/DebugTemplates.h"
 
 namespace mosaic {
 namespace {
@@ -44,17 +49,35 @@ engine::GameObject* StaticBox(engine::Scene& scene, const char* name, engine::Tr
   return box;
 }
 
+// The facade at the root, after the managers' creation steps it follows; the analytics keys are configured
+// as a build would, the desktop taking the Android app's part.
+void BuildFacade(engine::Scene& scene) {
+  using engine::RuntimePlatform;
+  using ZentilInternal::ZentilBehaviour;
+  const ZentilInternal::ZentilSettings settings = ZentilInternal::ZentilSettings::Load();
+  ZentilBehaviour::AddOrUpdatePlatform(RuntimePlatform::Android, settings.AnalyticsAndroidGameKey,
+                                       settings.AnalyticsAndroidSecretKey);
+  ZentilBehaviour::AddOrUpdatePlatform(RuntimePlatform::IPhonePlayer, settings.AnalyticsIosGameKey,
+                                       settings.AnalyticsIosSecretKey);
+  ZentilBehaviour::AddOrUpdatePlatform(RuntimePlatform::LinuxPlayer, settings.AnalyticsAndroidGameKey,
+                                       settings.AnalyticsAndroidSecretKey);
+  scene.CreateObject("ZentilSauce")->AddComponent<ZentilBehaviour>()->_analyticsPrefab =
+      engine::ProductAnalytics::TEMPLATE_PATH;
+  scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
+}
+
 }  // namespace
 
 void RegisterTemplates() {
   RegisterPhysicsLayers();
   RegisterCubeTemplates();
+  engine::ProductAnalytics::RegisterTemplate();
   rewardsdk::RegisterZTTemplates();
 }
 
 BoardLayout DefaultBoardLayout() { return BoardLayout{}; }
 
-void BuildGameScene(engine::Scene& scene) {
+void BuildGameScene(engine::Scene& scene, const SceneOptions& options) {
   const BoardLayout board = DefaultBoardLayout();
   // Creation steps run in this order once the build is wired: the tables before the level lookup.
   auto* config = scene.CreateObject("ConfigManager")->AddComponent<ConfigManager>();
@@ -64,6 +87,7 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   scene.CreateObject("SkinManager")->AddComponent<SkinManager>();
   scene.CreateObject("CoinManager")->AddComponent<CoinManager>();
+  BuildFacade(scene);
   // The reward SDK's root hears the login, which GameManager starts.
   scene.CreateObject("DUZUR")->AddComponent<DUZUR>();
 
@@ -136,6 +160,7 @@ void BuildGameScene(engine::Scene& scene) {
   game->boardFitter = fitter;
 
   BuildHud(scene);
+  ui::BuildDebug(scene, options.debug || ui::DebugOnBySettings());
   fitter->screenArea = FindBoardArea(scene);
   rewardsdk::BuildZTCanvas(scene);
 }

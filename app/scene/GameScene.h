@@ -21,8 +21,12 @@ struct BoardLayout {
   float cameraFieldOfView = 60.0f;
 };
 
+struct SceneOptions {
+  bool debug = false;  // the debug panel, its HUD button and the debug console (also on by the "Debug" record)
+};
+
 BoardLayout DefaultBoardLayout();
 void RegisterTemplates();
-void BuildGameScene(engine::Scene& scene);
+void BuildGameScene(engine::Scene& scene, const SceneOptions& options = {});
 
 }  // namespace mosaic

@@ -6,6 +6,7 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiTweens.h"
 #include "ui/AudioManager.h"
+#include "ui/FollowOnScreen.h"
 #include "ui/PanelManager.h"
 #include "ui/ScreenScaler.h"
 #include "ui/TweenAnimation.h"
@@ -82,7 +83,7 @@ void BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, UIManager& hu
   hud.coinImage = ui::AddImage(coin.gameObject(), "Textures/UI/Coin");
   hud.coinImage->SetRaycastTarget(false);
   engine::RectTransform& coinText = ui::Rect(scene, "CoinText", &coinBar.gameObject(), {0.5f, 0.5f}, {30, 0}, {130, 70});
-  hud.coinText = ui::AddText(coinText.gameObject(), "0", 40, engine::Color::White());
+  hud.coinText = ui::ShrinkToFit(ui::AddText(coinText.gameObject(), "0", 40, engine::Color::White()), 16);
   AddPunch(coinText.gameObject());
 }
 
@@ -102,15 +103,15 @@ void BuildLevelBar(engine::Scene& scene, engine::GameObject* canvas, UIManager& 
   auto circle = [&](const char* name, const char* label, float x, engine::Color color) {
     engine::RectTransform& c = ui::Rect(scene, name, &bar.gameObject(), {0.5f, 0.5f}, {x, 0}, {84, 84});
     ui::AddImage(c.gameObject(), "Textures/UI/Circle", color)->SetRaycastTarget(false);
-    engine::RectTransform& t = ui::Rect(scene, label, &c.gameObject(), kCentre, {0, 0}, {84, 84});
-    return ui::AddText(t.gameObject(), "1", 38, engine::Color::White());
+    engine::RectTransform& t = ui::Rect(scene, label, &c.gameObject(), kCentre, {0, 0}, {72, 72});
+    return ui::ShrinkToFit(ui::AddText(t.gameObject(), "1", 38, engine::Color::White()), 14);
   };
   // 0.164 of 440 is 72: each circle's inner edge sits there.
   hud.fromLevelText = circle("FromLevel", "FromLevelText", -220 + 72 - 42, ui::kGreen);
   hud.toLevelText = circle("ToLevel", "ToLevelText", 220 - 72 + 42, {0.62f, 0.66f, 0.72f, 1.0f});
 
   engine::RectTransform& count = ui::Rect(scene, "CubeCountText", screen, kTop, {0, -240}, {400, 44}, kTop);
-  hud.cubeCountText = ui::AddText(count.gameObject(), "", 30, ui::kInk);
+  hud.cubeCountText = ui::ShrinkToFit(ui::AddText(count.gameObject(), "", 30, ui::kInk), 16);
 }
 
 // The shop's button, on the main and the playing screen alike: a skin can be bought mid-level too.
@@ -124,8 +125,10 @@ void BuildMainUI(engine::Scene& scene, engine::GameObject* canvas, UIManager& hu
   engine::GameObject* screen = Screen(scene, "MainUI", canvas);
   hud.mainUI = screen;
   SkinButton(scene, screen, ref);
-  engine::RectTransform& hint = ui::Rect(scene, "DragHint", screen, kBottom, {0, 300}, {120, 120});
+  // The finger of the hint sits on the collector, its arrow pointing up the board.
+  engine::RectTransform& hint = ui::Rect(scene, "DragHint", screen, kBottom, {0, 300}, {120, 120}, {0.5f, 0.28f});
   ui::AddImage(hint.gameObject(), "Textures/UI/DragHint", {1, 1, 1, 0.9f})->SetRaycastTarget(false);
+  hint.gameObject().AddComponent<FollowOnScreen>()->target = scene.Find("Player");
   engine::RectTransform& text = ui::Rect(scene, "HintText", screen, kBottom, {0, 110}, {640, 70});
   ui::AddText(text.gameObject(), "DRAG TO PLAY", 46, ui::kInk);
 }
@@ -139,45 +142,52 @@ void BuildPlayingUI(engine::Scene& scene, engine::GameObject* canvas, UIManager&
   SkinButton(scene, screen, ref);
 }
 
-// The part of the screen the board is framed into: under the level bar and above the main screen's hint,
-// the same on every screen so the board holds still when play starts.
+// The part of the screen the board is framed into: under the level bar, and above the main screen's hint and
+// the reward SDK's red envelope button in the bottom-left corner; the same on every screen, so the board
+// holds still when play starts.
 void BuildBoardArea(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* screen = Screen(scene, "BoardScreen", canvas);
   engine::RectTransform& area = ui::Fill(scene, "BoardArea", screen);
-  area.SetOffsets({0, 170}, {0, -270});
+  area.SetOffsets({0, 285}, {0, -290});
 }
 
+// The finished picture is the hero: the title above it, the rays behind it, the reward and next below it.
 void BuildLevelPassedUI(engine::Scene& scene, engine::GameObject* canvas, UIManager& hud, const engine::Ref<UIManager>& ref) {
   engine::GameObject* screen = Screen(scene, "LevelPassedUI", canvas);
   hud.levelPassedUI = screen;
-  // The shade also keeps presses off the board while the result is up.
-  ui::AddImage(ui::Fill(scene, "Shade", screen).gameObject(), nullptr, {0.05f, 0.08f, 0.16f, 0.72f});
+  // The shade dims the board behind the result and keeps presses off it while the result is up.
+  ui::AddImage(ui::Fill(scene, "Shade", screen).gameObject(), nullptr, {0.05f, 0.08f, 0.16f, 0.86f});
 
-  engine::RectTransform& burst = ui::Rect(scene, "Burst", screen, kCentre, {0, 230}, {580, 580});
-  ui::AddImage(burst.gameObject(), "Textures/UI/Burst", {1.0f, 0.85f, 0.3f, 0.35f})->SetRaycastTarget(false);
+  engine::RectTransform& title = ui::Rect(scene, "LevelPassedText", screen, kTop, {0, -140}, {680, 200}, kTop);
+  hud.levelPassedText = ui::ShrinkToFit(ui::AddText(title.gameObject(), "LEVEL 1\nCOMPLETED", 76, engine::Color::White()), 36);
+
+  // Everything stays above the bottom-left corner, where the reward SDK floats its red envelope button.
+  engine::RectTransform& burst = ui::Rect(scene, "Burst", screen, kCentre, {0, 95}, {720, 720});
+  ui::AddImage(burst.gameObject(), "Textures/UI/Burst", {1.0f, 0.85f, 0.3f, 0.55f})->SetRaycastTarget(false);
   auto* pulse = burst.gameObject().AddComponent<TweenAnimation>();
   pulse->build = [](engine::GameObject& target, engine::Sequence& sequence) {
     target.transform().SetLocalScale(engine::Vec3(0.6f));
     sequence.Append(engine::Tweens::Scale(target.transform(), engine::Vec3(1.0f), 0.5f).SetEase(engine::Ease::OutBack));
   };
+  engine::RectTransform& picture = ui::Rect(scene, "LevelPicture", screen, kCentre, {0, 95}, {400, 400});
+  hud.levelPicture = ui::AddImage(picture.gameObject(), nullptr);
+  hud.levelPicture->SetPreserveAspect(true);
+  hud.levelPicture->SetRaycastTarget(false);
 
-  engine::RectTransform& title = ui::Rect(scene, "LevelPassedText", screen, kCentre, {0, 230}, {680, 220});
-  hud.levelPassedText = ui::AddText(title.gameObject(), "LEVEL 1\nCOMPLETED", 76, engine::Color::White());
-
-  engine::RectTransform& reward = ui::Rect(scene, "Reward", screen, kCentre, {0, 20}, {230, 84});
+  engine::RectTransform& reward = ui::Rect(scene, "Reward", screen, kCentre, {0, -180}, {230, 84});
   ui::AddImage(reward.gameObject(), "Textures/UI/Pill", {1, 1, 1, 0.18f}, kPillBorder)->SetRaycastTarget(false);
   engine::RectTransform& icon = ui::Rect(scene, "RewardIcon", &reward.gameObject(), {0.0f, 0.5f}, {42, 0}, {76, 76});
   ui::AddImage(icon.gameObject(), "Textures/UI/Coin")->SetRaycastTarget(false);
   engine::RectTransform& amount = ui::Rect(scene, "RewardText", &reward.gameObject(), kCentre, {30, 0}, {140, 70});
-  ui::AddText(amount.gameObject(), "+10", 44, ui::kGold);
-  hud.rewardCoin = &ui::Rect(scene, "RewardCoin", screen, kCentre, {-73, 20}, {0, 0}).gameObject();
+  ui::ShrinkToFit(ui::AddText(amount.gameObject(), "+10", 44, ui::kGold), 20);
+  hud.rewardCoin = &ui::Rect(scene, "RewardCoin", screen, kCentre, {-73, -180}, {0, 0}).gameObject();
 
-  engine::RectTransform& next = ui::Rect(scene, "BtnNext", screen, kCentre, {0, -220}, {360, 124});
+  engine::RectTransform& next = ui::Rect(scene, "BtnNext", screen, kCentre, {0, -300}, {360, 112});
   ui::AddImage(next.gameObject(), "Textures/UI/RoundRect", ui::kGreen, kButtonBorder);
   ui::AddButton(next.gameObject())->onClick().Subscribe([ref] {
     if (ref) ref->OnBtnNextLevel();
   });
-  engine::RectTransform& label = ui::Rect(scene, "Label", &next.gameObject(), kCentre, {0, 4}, {360, 110});
+  engine::RectTransform& label = ui::Rect(scene, "Label", &next.gameObject(), kCentre, {0, 4}, {360, 100});
   ui::AddText(label.gameObject(), "NEXT", 54, engine::Color::White());
 }
 

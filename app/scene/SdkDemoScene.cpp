@@ -22,9 +22,10 @@ using engine::Vec2;
 const engine::Color kPanel{0.95f, 0.96f, 0.98f, 1.0f};
 const engine::Color kButton{0.26f, 0.45f, 0.85f, 1.0f};
 const engine::Color kField{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kButtonWidth = 320.0f;
-constexpr float kButtonHeight = 72.0f;
-constexpr float kRowStep = 86.0f;
+constexpr float kButtonWidth = 216.0f;
+constexpr float kButtonHeight = 66.0f;
+constexpr float kRowStep = 78.0f;
+constexpr float kColumnStep = 228.0f;
 
 engine::Button* LabelledButton(engine::Scene& scene, engine::GameObject* parent, const char* name, const char* label,
                                Vec2 position) {
@@ -32,14 +33,15 @@ engine::Button* LabelledButton(engine::Scene& scene, engine::GameObject* parent,
       ui::Rect(scene, name, parent, {0.5f, 1.0f}, position, {kButtonWidth, kButtonHeight}, {0.5f, 1.0f});
   ui::AddImage(rect.gameObject(), nullptr, kButton);
   engine::RectTransform& text = ui::Fill(scene, "Text", &rect.gameObject());
-  ui::AddText(text.gameObject(), label, 26, engine::Color::White())->SetRaycastTarget(false);
+  ui::AddText(text.gameObject(), label, 22, engine::Color::White())->SetRaycastTarget(false);
   return ui::AddButton(rect.gameObject());
 }
 
-// Two columns of buttons from the top of `parent`, starting `top` below it.
+// Three columns of buttons from the top of `parent`, starting `top` below it: they fit a screen of the
+// reference width, and their rows leave room for the log (or the banner) down to a 3:4 screen.
 Vec2 Cell(int index, float top) {
-  const float x = index % 2 == 0 ? -170.0f : 170.0f;
-  return {x, -top - static_cast<float>(index / 2) * kRowStep};
+  const float x = static_cast<float>(index % 3 - 1) * kColumnStep;
+  return {x, -top - static_cast<float>(index / 3) * kRowStep};
 }
 
 engine::InputField* Field(engine::Scene& scene, engine::GameObject* parent, const char* name, const char* hint, Vec2 position) {
@@ -72,12 +74,18 @@ void BuildHome(engine::Scene& scene, engine::GameObject* screen, Main& main) {
   for (std::size_t i = 0; i < buttons.size(); ++i)
     *buttons[i].first = LabelledButton(scene, home, buttons[i].second, buttons[i].second, Cell(static_cast<int>(i), 120));
 
-  // The log fills the rest of the screen; the text grows upwards from the viewport's bottom.
-  engine::RectTransform& scroll = ui::Rect(scene, "Scroll", home, {0.5f, 0.0f}, {0, 32}, {680, 700}, {0.5f, 0.0f});
+  // The log fills the rest of the screen, whatever its height; the text grows upwards from the bottom.
+  constexpr float top = 120.0f + 3.0f * kRowStep + 16.0f;
+  constexpr float bottom = 32.0f;
+  engine::RectTransform& scroll = ui::Fill(scene, "Scroll", home);
+  scroll.SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+  scroll.SetSizeDelta({680.0f, -(top + bottom)});
+  scroll.SetAnchoredPosition({0.0f, (bottom - top) / 2.0f});
   ui::AddImage(scroll.gameObject(), nullptr, {0.1f, 0.12f, 0.16f, 1.0f});
   scroll.gameObject().AddComponent<engine::RectMask>();
   main.scroll = &scroll.gameObject();
-  engine::RectTransform& log = ui::Rect(scene, "LogText", &scroll.gameObject(), {0.5f, 0.0f}, {0, 12}, {650, 676}, {0.5f, 0.0f});
+  engine::RectTransform& log = ui::Fill(scene, "LogText", &scroll.gameObject());
+  log.SetSizeDelta({-30.0f, -24.0f});
   engine::Text* text = ui::AddText(log.gameObject(), "", 20, {0.8f, 0.95f, 0.8f, 1.0f}, engine::FontStyle::Normal,
                                    engine::TextAnchor::LowerLeft);
   text->SetRaycastTarget(false);

@@ -3,6 +3,7 @@
 //   1  a 20 x 15 opaque picture, two layers: 600 grooves, 600 cubes in two round towers
 //   2  the same picture as an even level: the block tower, 17 layers of 12 x 3
 //   3  "panda" (284 opaque pixels), two layers: 568 grooves and cubes, two round towers
+// Each round plays every physics configuration given (see bench/physics/Parts.h) in turn.
 #include <benchmark/benchmark.h>
 #include <stb_image_write.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "app/EmbeddedBackend.h"
 #include "app/StepClock.h"
 #include "app/scene/GameScene.h"
+#include "bench/physics/Parts.h"
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -66,7 +68,7 @@ struct Game {
   std::unique_ptr<engine::App> app;
   engine::PhysicsWorld* world = nullptr;
 
-  explicit Game(int level) {
+  Game(int level, const engine::PhysicsSettings& settings) {
     engine::log::SetLevel(engine::log::Level::Warn);
     engine::AppConfig config;
     config.assetDir = SharedContent().root();
@@ -76,7 +78,7 @@ struct Game {
     engine::Camera::SetScreenSize(720, 1280);
     app->AddSubsystem(std::make_unique<engine::InputSubsystem>());
     app->AddSubsystem(std::make_unique<mosaic::StepClockStart>(steps));
-    world = &app->AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+    world = &app->AddSubsystem(std::make_unique<engine::PhysicsWorld>(settings));
     app->AddSubsystem(std::make_unique<mosaic::StepClockStop>(steps));
     mosaic::RegisterTemplates();
     DataManager::SetLevel(level);
@@ -88,55 +90,61 @@ struct Game {
   double LastStep() const { return steps->milliseconds.back(); }
 };
 
-struct Percentiles {
-  double median = 0.0, p95 = 0.0, max = 0.0;
-};
-Percentiles Of(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  const auto at = [&](double q) { return samples[static_cast<size_t>(q * static_cast<double>(samples.size() - 1))]; };
-  return {at(0.5), at(0.95), samples.back()};
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The game's start (the scene, the first build from an empty pool and the first physics step), then the
+// level built again and again from the warm pool, each build followed by one physics step as in the game.
+// Each round starts every configuration's game anew and builds kBuilds times in it.
+constexpr int kBuilds = 40;
 void BM_BuildLevelWarmPool(benchmark::State& state) {
-  const auto started = std::chrono::steady_clock::now();
-  Game game(static_cast<int>(state.range(0)));
-  // The game's start: the scene, the first build from an empty pool and the first physics step.
-  state.counters["cold_start_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  LevelManager* levels = LevelManager::Instance();
-  const int cubesMade = CubePool::CreatedCubeCount();
-  const int groovesMade = CubePool::CreatedGrooveCount();
-  std::vector<double> samples, recycling, firstSteps;
-  const auto since = [](std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  };
+  bench::Figure builds("build"), recycling("recycle"), firstSteps("first_step"), coldStarts("cold_start");
+  int round = 0;
+  double newCubes = 0, newGrooves = 0, grooves = 0, cubes = 0;
   for (auto _ : state) {
-    // CreateLevel begins by recycling the level before; done first here, it is timed on its own.
-    const auto start = std::chrono::steady_clock::now();
-    levels->GetLevelGenerator()->Reset();
-    const double recycled = since(start);
-    levels->CreateLevel();
-    const double ms = since(start);
-    samples.push_back(ms);
-    recycling.push_back(recycled);
-    state.SetIterationTime(ms / 1000.0);
-    // The physics step that follows, which puts the bodies back into the broadphase where the level placed
-    // them, and so takes over part of the build's work.
-    const auto step = std::chrono::steady_clock::now();
-    game.world->FixedStep(0.02f);
-    firstSteps.push_back(since(step));
+    double total = 0.0;
+    for (std::size_t c : bench::RoundOrder(round)) {
+      const auto started = std::chrono::steady_clock::now();
+      Game game(static_cast<int>(state.range(0)), bench::Configurations()[c].settings);
+      coldStarts.Add(c, round, Since(started));
+      LevelManager* levels = LevelManager::Instance();
+      const int cubesMade = CubePool::CreatedCubeCount();
+      const int groovesMade = CubePool::CreatedGrooveCount();
+      for (int i = 0; i < kBuilds; ++i) {
+        // CreateLevel begins by recycling the level before; done first here, it is timed on its own.
+        const auto start = std::chrono::steady_clock::now();
+        levels->GetLevelGenerator()->Reset();
+        const double recycled = Since(start);
+        levels->CreateLevel();
+        const double ms = Since(start);
+        builds.Add(c, round, ms);
+        recycling.Add(c, round, recycled);
+        total += ms;
+        // The physics step that follows, which puts the bodies back into the broadphase where the level
+        // placed them, and so takes over part of the build's work.
+        const auto step = std::chrono::steady_clock::now();
+        game.world->FixedStep(0.02f);
+        firstSteps.Add(c, round, Since(step));
+      }
+      grooves = static_cast<double>(levels->GetLevelGenerator()->GetGrooveList().size());
+      cubes = levels->GetCurrentCubeCount();
+      // Objects made while building from the warm pool: none expected.
+      newCubes += CubePool::CreatedCubeCount() - cubesMade;
+      newGrooves += CubePool::CreatedGrooveCount() - groovesMade;
+    }
+    state.SetIterationTime(total / kBuilds / 1000.0);
+    ++round;
   }
-  const Percentiles p = Of(samples);
-  state.counters["median_ms"] = p.median;
-  state.counters["p95_ms"] = p.p95;
-  state.counters["recycle_median_ms"] = Of(recycling).median;
-  state.counters["first_step_median_ms"] = Of(firstSteps).median;
-  state.counters["grooves"] = static_cast<double>(levels->GetLevelGenerator()->GetGrooveList().size());
-  state.counters["cubes"] = levels->GetCurrentCubeCount();
-  // Objects made while building from the warm pool: none expected.
-  state.counters["new_cubes"] = CubePool::CreatedCubeCount() - cubesMade;
-  state.counters["new_grooves"] = CubePool::CreatedGrooveCount() - groovesMade;
+  builds.Report(state);
+  recycling.Report(state, false);
+  firstSteps.Report(state, false);
+  coldStarts.Report(state, false);
+  state.counters["grooves"] = grooves;
+  state.counters["cubes"] = cubes;
+  state.counters["new_cubes"] = newCubes;
+  state.counters["new_grooves"] = newGrooves;
 }
-BENCHMARK(BM_BuildLevelWarmPool)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Play started, every cube woken, and the collector driven through the towers as a drag would.
 void KnockOver() {
@@ -156,59 +164,72 @@ void Steer(int step) {
 
 // The 150 steps (3 s) after the wake: the whole tower awake, falling and rolling.
 void BM_PhysicsStepTumbling(benchmark::State& state) {
-  std::vector<double> samples;
+  bench::Figure steps("step");
   double awake = 0.0;
+  int round = 0;
   for (auto _ : state) {
-    Game game(static_cast<int>(state.range(0)));
-    KnockOver();
     double total = 0.0;
-    for (int step = 0; step < 150; ++step) {
-      Steer(step);
-      game.app->Frame();
-      samples.push_back(game.LastStep());
-      total += game.LastStep();
-      awake += game.world->awakeBodyCount();
+    for (std::size_t c : bench::RoundOrder(round)) {
+      Game game(static_cast<int>(state.range(0)), bench::Configurations()[c].settings);
+      KnockOver();
+      for (int step = 0; step < 150; ++step) {
+        Steer(step);
+        game.app->Frame();
+        steps.Add(c, round, game.LastStep());
+        total += game.LastStep();
+        if (c == 0) awake += game.world->awakeBodyCount() / 150.0;
+      }
     }
     state.SetIterationTime(total / 150.0 / 1000.0);
+    ++round;
   }
-  const Percentiles p = Of(samples);
-  state.counters["median_ms"] = p.median;
-  state.counters["p95_ms"] = p.p95;
-  state.counters["max_ms"] = p.max;
-  state.counters["awake"] = awake / static_cast<double>(samples.size());
+  steps.Report(state);
+  state.counters["awake"] = awake / round;
 }
-BENCHMARK(BM_PhysicsStepTumbling)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // After the collapse, once every cube has fallen asleep (or 60 s have passed).
 void BM_PhysicsStepSettled(benchmark::State& state) {
-  std::vector<double> samples;
-  double awake = 0.0, settleSeconds = 0.0;
+  bench::Figure steps("step");
+  std::vector<double> settleSeconds(bench::Configurations().size());
+  int round = 0;
   for (auto _ : state) {
-    Game game(static_cast<int>(state.range(0)));
-    KnockOver();
-    int step = 0;
-    for (; step < 3000 && (step < 150 || game.world->awakeBodyCount() > 1); ++step) {
-      Steer(step);
-      game.app->Frame();
-    }
-    settleSeconds += step * 0.02;
     double total = 0.0;
-    for (int i = 0; i < 250; ++i) {
-      game.app->Frame();
-      samples.push_back(game.LastStep());
-      total += game.LastStep();
-      awake += game.world->awakeBodyCount();
+    for (std::size_t c : bench::RoundOrder(round)) {
+      Game game(static_cast<int>(state.range(0)), bench::Configurations()[c].settings);
+      KnockOver();
+      int step = 0;
+      for (; step < 3000 && (step < 150 || game.world->awakeBodyCount() > 1); ++step) {
+        Steer(step);
+        game.app->Frame();
+      }
+      settleSeconds[c] += step * 0.02;
+      for (int i = 0; i < 250; ++i) {
+        game.app->Frame();
+        steps.Add(c, round, game.LastStep());
+        total += game.LastStep();
+      }
     }
     state.SetIterationTime(total / 250.0 / 1000.0);
+    ++round;
   }
-  const Percentiles p = Of(samples);
-  state.counters["median_ms"] = p.median;
-  state.counters["p95_ms"] = p.p95;
-  state.counters["awake"] = awake / static_cast<double>(samples.size());
-  state.counters["settle_s"] = settleSeconds / static_cast<double>(state.iterations());
+  steps.Report(state);
+  for (std::size_t c = 0; c < settleSeconds.size(); ++c)
+    state.counters["settle_s" + bench::Suffix(c)] = settleSeconds[c] / round;
 }
-BENCHMARK(BM_PhysicsStepSettled)->Arg(1)->Arg(2)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!bench::TakePartsArguments(argc, argv)) return 2;
+  const auto add = [](const char* name, void (*run)(benchmark::State&)) {
+    return benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(bench::Rounds())->Unit(benchmark::kMillisecond);
+  };
+  add("BM_BuildLevelWarmPool", &BM_BuildLevelWarmPool)->Arg(1)->Arg(2)->Arg(3);
+  add("BM_PhysicsStepTumbling", &BM_PhysicsStepTumbling)->Arg(1)->Arg(2);
+  add("BM_PhysicsStepSettled", &BM_PhysicsStepSettled)->Arg(1)->Arg(2);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 // One physics step of the game's board: 600 cubes of edge 0.18 in the block tower, knocked over by the
 // collector at full speed, first while they tumble and then once the board has settled. Each benchmark
-// iteration plays the scene; the per-step median and 95th percentile are reported as counters.
+// iteration plays the scene once in each configuration (see Parts.h); the per-step median and 95th percentile
+// are reported as counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "bench/physics/Parts.h"
 
 namespace {
 
@@ -22,12 +24,20 @@ constexpr int kCubes = 600;
 constexpr float kEdge = 0.18f;
 constexpr float kStep = 0.02f;
 
+// The timed part of a step, apart so that an instruction count can be taken of it alone.
+[[gnu::noinline]] double TimedStep(engine::PhysicsWorld& world) {
+  const auto start = std::chrono::steady_clock::now();
+  world.FixedStep(kStep);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 struct Board {
   engine::App app{engine::AppConfig{}};
-  engine::PhysicsWorld& world = app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+  engine::PhysicsWorld& world;
   engine::Rigidbody* collector = nullptr;
 
-  Board() {
+  explicit Board(const engine::PhysicsSettings& settings)
+      : world(app.AddSubsystem(std::make_unique<engine::PhysicsWorld>(settings))) {
     engine::Scene& scene = app.scene();
     engine::GameObject* ground = scene.CreateObject("Board");
     ground->transform().SetPosition(Vec3(0.0f, -0.1f, 0.0f));
@@ -69,68 +79,72 @@ struct Board {
     const Vec3 d = target - collector->position();
     const float distance = glm::length(d);
     collector->SetVelocity(distance > 1e-5f ? d / distance * std::clamp(distance / 6.0f, 0.0f, 1.0f) * 15.0f : Vec3(0.0f));
-    const auto start = std::chrono::steady_clock::now();
-    world.FixedStep(kStep);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return TimedStep(world);
   }
 };
 
-void Report(benchmark::State& state, std::vector<double> samples, double awakeSum) {
-  std::sort(samples.begin(), samples.end());
-  const auto at = [&](double q) { return samples[static_cast<size_t>(q * static_cast<double>(samples.size() - 1))]; };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p95_ms"] = at(0.95);
-  state.counters["max_ms"] = samples.back();
-  state.counters["awake_cubes"] = awakeSum / static_cast<double>(samples.size());
-}
-
 // The 150 steps (3 s) after the collector reaches the tower: the whole tower is awake and falling.
 void BM_StepTumbling(benchmark::State& state) {
-  std::vector<double> samples;
-  double awake = 0.0;
+  bench::Figure steps("step");
+  std::vector<double> awake(bench::Configurations().size());
+  int round = 0;
   for (auto _ : state) {
-    Board board;
-    int step = 0;
-    while (board.awakeCubes() < kCubes / 2 && step < 200) board.Step(step++);
     double total = 0.0;
-    for (int i = 0; i < 150; ++i) {
-      const double ms = board.Step(step++);
-      samples.push_back(ms);
-      total += ms;
-      awake += board.awakeCubes();
+    for (std::size_t c : bench::RoundOrder(round)) {
+      Board board(bench::Configurations()[c].settings);
+      int step = 0;
+      while (board.awakeCubes() < kCubes / 2 && step < 200) board.Step(step++);
+      for (int i = 0; i < 150; ++i) {
+        const double ms = board.Step(step++);
+        steps.Add(c, round, ms);
+        total += ms;
+        awake[c] += board.awakeCubes() / 150.0;
+      }
     }
     state.SetIterationTime(total / 150.0 / 1000.0);
+    ++round;
   }
-  Report(state, samples, awake);
+  steps.Report(state);
+  state.counters["awake_cubes"] = awake[0] / round;
 }
-BENCHMARK(BM_StepTumbling)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // After the collapse, once every cube lies still.
 void BM_StepSettled(benchmark::State& state) {
-  std::vector<double> samples;
-  double awake = 0.0;
-  double settleSeconds = 0.0;
+  bench::Figure steps("step");
+  std::vector<double> settleSeconds(bench::Configurations().size());
+  int round = 0;
   for (auto _ : state) {
-    Board board;
-    int step = 0;
-    while (board.awakeCubes() < kCubes / 2 && step < 200) board.Step(step++);
-    const int collapse = step;
-    while (board.awakeCubes() > 0 && step < collapse + 3000) board.Step(step++);
-    settleSeconds += (step - collapse) * kStep;
     double total = 0.0;
-    for (int i = 0; i < 250; ++i) {
-      const double ms = board.Step(step++);
-      samples.push_back(ms);
-      total += ms;
-      awake += board.awakeCubes();
+    for (std::size_t c : bench::RoundOrder(round)) {
+      Board board(bench::Configurations()[c].settings);
+      int step = 0;
+      while (board.awakeCubes() < kCubes / 2 && step < 200) board.Step(step++);
+      const int collapse = step;
+      while (board.awakeCubes() > 0 && step < collapse + 3000) board.Step(step++);
+      settleSeconds[c] += (step - collapse) * kStep;
+      for (int i = 0; i < 250; ++i) {
+        const double ms = board.Step(step++);
+        steps.Add(c, round, ms);
+        total += ms;
+      }
     }
     state.SetIterationTime(total / 250.0 / 1000.0);
+    ++round;
   }
-  Report(state, samples, awake);
-  state.counters["settle_s"] = settleSeconds / static_cast<double>(state.iterations());
+  steps.Report(state);
+  for (std::size_t c = 0; c < settleSeconds.size(); ++c)
+    state.counters["settle_s" + bench::Suffix(c)] = settleSeconds[c] / round;
 }
-BENCHMARK(BM_StepSettled)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!bench::TakePartsArguments(argc, argv)) return 2;
+  for (auto [name, run] : {std::pair{"BM_StepTumbling", &BM_StepTumbling}, std::pair{"BM_StepSettled", &BM_StepSettled}})
+    benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(bench::Rounds())->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -16,7 +16,7 @@ namespace {
 
 // Failed paths stay cached as null, so each is reported once.
 std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& Cache() {
-  audio::IsOpen();  // the device's state outlives the cached clips at exit
+  audio::KeepState();  // the device's state outlives the cached clips at exit
   static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
   return cache;
 }

@@ -43,5 +43,8 @@ std::string Excerpt(std::string_view text, std::size_t maxBytes = kExcerptBytes)
 // Lets tests and the debug console see every line that passes the filter, tags and all.
 using Listener = void (*)(Level, std::string_view, void* user);
 void SetListener(Listener listener, void* user);
+// Further listeners beside that one (the debug console keeps the lines it shows). The id removes it.
+int AddListener(Listener listener, void* user);
+void RemoveListener(int id);
 
 }  // namespace engine::log

@@ -26,6 +26,16 @@ struct PhysicsSettings {
   float sleepLinearSpeed = 0.05f;   // world units per second
   float sleepAngularSpeed = 0.35f;  // radians per second
   float sleepDelay = 0.5f;          // seconds
+  // The engine's own parts in place of Bullet's, each of which can be left to the library so that a
+  // benchmark can hold the two side by side (bench/physics/README.md has what each earns).
+  // Each body keeps the list of its broadphase pairs, so that taking it out of the world (a pooled object
+  // going back) or waking what rests on it visits only its own pairs; Bullet's pair cache alone walks every
+  // pair of the world for each body taken out.
+  bool partnerLists = true;
+  // Box-box contacts and sweeps by separating axes, in place of Bullet's box-box routine and shape casts.
+  bool boxContacts = true;
+  // The solver's contact rows set up and solved inline, with the library's arithmetic.
+  bool contactSolver = true;
 };
 
 class PhysicsWorld : public Subsystem {

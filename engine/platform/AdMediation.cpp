@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace {
 constexpr int kNoFill = 509;
 constexpr int kNotReady = 520;
 constexpr int kBusy = 521;
+constexpr int kCapped = 524;
 constexpr int kOffline = 522;
 constexpr int kOverlayOrder = 30000;
 constexpr int kBannerOrder = 28000;
@@ -62,6 +64,8 @@ struct State {
   std::uint64_t bannerRequest = 0;  // a destroyed banner's late answer is dropped
   int bannerImpressions = 0;
   Ref<GameObject> bannerStrip;
+
+  std::map<std::string, int, std::less<>> placementShows;
 
   Showing showing = Showing::None;
   double shownAt = 0.0;
@@ -268,6 +272,18 @@ AdMediationSettings AdMediationSettings::FromJson(const nlohmann::json& json) {
     if (it->is_number_integer()) s.rewardAmount = it->get<int>();
     else log::Error("AdMediation settings: \"rewardAmount\" must be a whole number, keeping {}", s.rewardAmount);
   }
+  if (auto it = json.find("placementCaps"); it != json.end()) {
+    if (!it->is_object()) {
+      log::Error("AdMediation settings: \"placementCaps\" must map placement names to whole numbers, keeping none");
+    } else {
+      for (const auto& [name, cap] : it->items()) {
+        if (cap.is_number_integer() && cap.get<long long>() >= 0 && cap.get<long long>() <= 1000000)
+          s.placementCaps[name] = cap.get<int>();
+        else
+          log::Error("AdMediation settings: the cap of placement \"{}\" must be a whole number from 0, skipped", name);
+      }
+    }
+  }
   return s;
 }
 
@@ -349,8 +365,23 @@ void AdMediation::ShowInterstitial() {
 
 bool AdMediation::IsRewardedVideoAvailable() { return state().rewardedAvailable; }
 
-void AdMediation::ShowRewardedVideo() {
+void AdMediation::ShowRewardedVideo() { ShowRewardedVideo(std::string_view{}); }
+
+bool AdMediation::IsRewardedVideoPlacementCapped(std::string_view placementName) {
+  if (placementName.empty()) return false;
+  const auto& caps = Current().placementCaps;
+  auto cap = caps.find(placementName);
+  if (cap == caps.end()) return false;
+  auto shown = state().placementShows.find(placementName);
+  return shown != state().placementShows.end() && shown->second >= cap->second;
+}
+
+void AdMediation::ShowRewardedVideo(std::string_view placementName) {
   State& s = state();
+  if (IsRewardedVideoPlacementCapped(placementName)) {
+    Post(0.0f, [] { state().events.rewardedShowFailed.Invoke(AdError{kCapped, "Placement capped"}); });
+    return;
+  }
   if (s.showing != Showing::None || !s.rewardedAvailable) {
     AdError error = s.showing != Showing::None ? AdError{kBusy, "An ad is already showing"}
                                                : AdError{kNotReady, "No rewarded video is available"};
@@ -358,6 +389,7 @@ void AdMediation::ShowRewardedVideo() {
     return;
   }
   s.rewardedAvailable = false;
+  if (!placementName.empty()) ++s.placementShows[std::string(placementName)];
   StartShow(Showing::Rewarded);
   Post(0.0f, [] {
     state().events.rewardedOpened.Invoke();

@@ -9,6 +9,7 @@
 //   AdMediation::events().rewardedRewarded.Subscribe([](const std::string& name, int amount) { ... });
 //   AdMediation::Init("app-key");
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ struct AdMediationSettings {
   std::uint32_t seed = 1;
   std::string rewardName = "Reward";
   int rewardAmount = 1;
+  // Rewarded-video placements shown at most this many times a run; unnamed ones never cap.
+  std::map<std::string, int, std::less<>> placementCaps;
   // Bad members are logged and keep their defaults.
   static AdMediationSettings FromJson(const nlohmann::json& json);
 };
@@ -71,6 +74,9 @@ class AdMediation {
   // Rewarded videos load by themselves, after Init and after each one shown.
   static bool IsRewardedVideoAvailable();
   static void ShowRewardedVideo();
+  // Under a placement name (empty: none). A capped placement fails to show with "Placement capped".
+  static void ShowRewardedVideo(std::string_view placementName);
+  static bool IsRewardedVideoPlacementCapped(std::string_view placementName);
 
   static void LoadBanner(BannerPosition position);
   static void DisplayBanner();

@@ -110,6 +110,10 @@ void Renderer::Render(int width, int height) {
   if (camera) gpu.scene.Draw(Scene::Active(), *camera, m_lighting, gpu.textures, m_stats);
   gpu.overlay.Draw(OverlayDrawList(), width, height, gpu.textures, m_stats);
   OverlayDrawList().Clear();
+  if (m_afterDraw) {
+    m_afterDraw(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+  }
 
   gpu.hasFrame = true;
   if (GLenum error = glGetError(); error != GL_NO_ERROR && !m_glErrorLogged) {

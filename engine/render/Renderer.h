@@ -3,6 +3,7 @@
 // last frame can be shown in a window or saved as a PNG at any time. Needs a current OpenGL 3.3 core or
 // OpenGL ES 3.0 context (the window makes one).
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -41,6 +42,11 @@ class Renderer {
   const FrameStats& stats() const { return m_stats; }
   Lighting& lighting() { return m_lighting; }
 
+  // Runs at the end of every frame drawn, with the frame's framebuffer bound and its viewport set, so
+  // what it draws shows in the window and in screenshots (a debug overlay). None to remove it.
+  using AfterDraw = std::function<void(int width, int height)>;
+  void SetAfterDraw(AfterDraw afterDraw) { m_afterDraw = std::move(afterDraw); }
+
  private:
   struct Gpu;
   Renderer();
@@ -48,6 +54,7 @@ class Renderer {
   std::unique_ptr<Gpu> m_gpu;
   Lighting m_lighting;
   FrameStats m_stats;
+  AfterDraw m_afterDraw;
   bool m_glErrorLogged = false;  // once: a broken call repeats every frame
 };
 

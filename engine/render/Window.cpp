@@ -2,11 +2,25 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MOSAIC_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MOSAIC_SANITIZED 1
+#endif
+#endif
+#if MOSAIC_SANITIZED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -15,6 +29,25 @@
 
 namespace engine {
 namespace {
+
+
+// Mesa unloads its GL driver when the display closes. Under AddressSanitizer the leak check at exit then sees
+// the blocks the driver holds through its own globals as leaked, from a library it cannot name; under
+// ThreadSanitizer a library its suppressions name must never be unloaded. In sanitizer builds every library
+// loaded once the context exists stays loaded to the end.
+void KeepDriverLibrariesLoaded() {
+#if MOSAIC_SANITIZED
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* list) {
+        if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names)
+    if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+#endif
+}
 
 // Room left for the title bar and frame on a real desktop.
 constexpr int kDecorationHeight = 48;
@@ -84,10 +117,12 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& requested) {
                SDL_GetError());
     return nullptr;
   }
+  KeepDriverLibrariesLoaded();
   SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
   window->m_renderer = Renderer::Create();
   if (!window->m_renderer) return nullptr;
   window->UpdateSizes();
+  Screen::SetBackend(window.get());
   log::Info("window: {}x{} ({}x{} pixels), {} on {}", window->m_windowWidth, window->m_windowHeight,
             window->m_drawableWidth, window->m_drawableHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -95,6 +130,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& requested) {
 }
 
 Window::~Window() {
+  Screen::SetBackend(nullptr);
   if (m_context) {
     SDL_GL_MakeCurrent(m_window, m_context);
     m_renderer.reset();
@@ -106,13 +142,55 @@ Window::~Window() {
 
 void Window::UpdateSizes() {
   SDL_GetWindowSize(m_window, &m_windowWidth, &m_windowHeight);
+  const int drawableWidth = m_drawableWidth, drawableHeight = m_drawableHeight;
   SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
-  Camera::SetScreenSize(m_drawableWidth, m_drawableHeight);
+  // A resolution chosen for the old size would stretch the frame on the new one.
+  if (m_renderResolution && (drawableWidth != m_drawableWidth || drawableHeight != m_drawableHeight)) {
+    log::Info("window: resized to {}x{} pixels, drawing at that size again", m_drawableWidth, m_drawableHeight);
+    m_renderResolution.reset();
+  }
+  Camera::SetScreenSize(renderWidth(), renderHeight());
+}
+
+void Window::SetRenderResolution(Resolution resolution, bool /*fullscreen*/) {
+  m_renderResolution = resolution;
+  Camera::SetScreenSize(renderWidth(), renderHeight());
+}
+
+bool Window::PushKey(const std::string& keyName, bool pressed) {
+  const SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
+  if (key == SDLK_UNKNOWN) return false;
+  SDL_Event event{};
+  event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = SDL_GetWindowID(m_window);
+  event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  return SDL_PushEvent(&event) == 1;
+}
+
+void Window::PushText(const std::string& utf8) {
+  // One event per character, as a keyboard sends them.
+  for (size_t i = 0; i < utf8.size();) {
+    size_t length = 1;
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = SDL_GetWindowID(m_window);
+    const size_t copied = std::min({length, utf8.size() - i, sizeof(event.text.text) - 1});
+    std::memcpy(event.text.text, utf8.data() + i, copied);
+    SDL_PushEvent(&event);
+    i += length;
+  }
 }
 
 void Window::BeginFrame() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (m_eventFilter && m_eventFilter(event)) continue;
     HandleEvent(event);
     m_sdlEvents.Invoke(event);
   }
@@ -150,9 +228,9 @@ void Window::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION: {
-      // Mouse positions come in window units; the game works in drawable pixels.
-      const float sx = m_windowWidth > 0 ? static_cast<float>(m_drawableWidth) / m_windowWidth : 1.0f;
-      const float sy = m_windowHeight > 0 ? static_cast<float>(m_drawableHeight) / m_windowHeight : 1.0f;
+      // Mouse positions come in window units; the game works in the pixels it renders.
+      const float sx = m_windowWidth > 0 ? static_cast<float>(renderWidth()) / m_windowWidth : 1.0f;
+      const float sy = m_windowHeight > 0 ? static_cast<float>(renderHeight()) / m_windowHeight : 1.0f;
       SDL_Event scaled = event;
       if (event.type == SDL_MOUSEMOTION) {
         scaled.motion.x = static_cast<Sint32>(std::lround(event.motion.x * sx));
@@ -161,21 +239,20 @@ void Window::HandleEvent(const SDL_Event& event) {
         scaled.button.x = static_cast<Sint32>(std::lround(event.button.x * sx));
         scaled.button.y = static_cast<Sint32>(std::lround(event.button.y * sy));
       }
-      Input::HandleSdlEvent(scaled, m_drawableWidth, m_drawableHeight);
+      Input::HandleSdlEvent(scaled, renderWidth(), renderHeight());
       return;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION: Input::HandleSdlEvent(event, m_drawableWidth, m_drawableHeight); return;
+    case SDL_FINGERMOTION: Input::HandleSdlEvent(event, renderWidth(), renderHeight()); return;
     default: return;
   }
 }
 
 void Window::EndFrame() {
-  m_renderer->Render(m_drawableWidth, m_drawableHeight);
+  m_renderer->Render(renderWidth(), renderHeight());
   const auto started = std::chrono::steady_clock::now();
   m_renderer->Present(m_drawableWidth, m_drawableHeight);
-  if (!m_overWindow.Empty()) m_overWindow.Invoke(m_drawableWidth, m_drawableHeight);
   SDL_GL_SwapWindow(m_window);
   m_stats = m_renderer->stats();
   m_stats.presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

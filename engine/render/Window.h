@@ -1,15 +1,19 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, hooked into the
 // main loop. BeginFrame feeds the window's events to the input, the app and the cameras; EndFrame renders
-// the scene and the overlay and shows them. Sizes seen by the game are drawable pixels. Add it before the
+// the scene and the overlay and shows them. Sizes seen by the game are drawable pixels, or the resolution
+// set through Screen, at which the frame is then drawn and scaled to the window. Add it before the
 // InputSubsystem, so that a frame's events count in that frame.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/App.h"
 #include "engine/core/Event.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -28,7 +32,7 @@ struct WindowConfig {
   bool vsync = true;
 };
 
-class Window : public Subsystem {
+class Window : public Subsystem, public Screen::Backend {
  public:
   // Nothing (after one logged line) when no window, context or renderer can be made.
   static std::unique_ptr<Window> Create(const WindowConfig& config = {});
@@ -49,10 +53,21 @@ class Window : public Subsystem {
   SDL_Window* handle() const { return m_window; }
   // Every SDL event of the window, after the window has handled it (keyboard and text for the interface).
   Event<const SDL_Event&>& sdlEvents() { return m_sdlEvents; }
-  // Runs each drawn frame after the scene and the overlay list have been copied to the window and before the
-  // swap, with the window's context current and its framebuffer bound (drawable width, height): a debug
-  // console drawn here shows on screen but not in screenshots, which read the renderer's own frame.
-  Event<int, int>& drawOverWindow() { return m_overWindow; }
+  // Sees each event first; true keeps it from the window, the input and sdlEvents (an overlay that
+  // has the keyboard or the pointer). One filter at a time; none to remove it.
+  using EventFilter = std::function<bool(const SDL_Event&)>;
+  void SetEventFilter(EventFilter filter) { m_eventFilter = std::move(filter); }
+  // Puts a key press and release (an SDL key name such as "`" or "Return") or typed text into the
+  // window's event queue, as a keyboard would; scripts type this way. False for an unknown key name.
+  bool PushKey(const std::string& keyName, bool pressed);
+  void PushText(const std::string& utf8);
+
+  // Screen::Backend: the drawable size, and the resolution frames are drawn at until the window's size
+  // changes.
+  Resolution DisplayResolution() const override { return {m_drawableWidth, m_drawableHeight}; }
+  void SetRenderResolution(Resolution resolution, bool fullscreen) override;
+  int renderWidth() const { return m_renderResolution ? m_renderResolution->width : m_drawableWidth; }
+  int renderHeight() const { return m_renderResolution ? m_renderResolution->height : m_drawableHeight; }
 
  private:
   Window() = default;
@@ -64,7 +79,8 @@ class Window : public Subsystem {
   std::unique_ptr<Renderer> m_renderer;
   FrameStats m_stats;
   Event<const SDL_Event&> m_sdlEvents;
-  Event<int, int> m_overWindow;
+  EventFilter m_eventFilter;
+  std::optional<Resolution> m_renderResolution;
   int m_drawableWidth = 0;
   int m_drawableHeight = 0;
   int m_windowWidth = 0;

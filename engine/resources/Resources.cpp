@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,11 @@ Store& store() {
   return s;
 }
 
+Resources::TextureLoads& TextureLoadStats() {
+  static Resources::TextureLoads stats;
+  return stats;
+}
+
 }  // namespace
 
 void Resources::SetRoot(const std::filesystem::path& root) {
@@ -44,6 +50,8 @@ std::optional<std::filesystem::path> Resources::FileFor(std::string_view path, s
   return file;
 }
 
+Resources::TextureLoads Resources::textureLoads() { return TextureLoadStats(); }
+
 std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
   auto& textures = store().textures;
   if (auto it = textures.find(path); it != textures.end()) return it->second;
@@ -56,7 +64,11 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
     log::Error("texture \"{}\" not found ({})", path, file->string());
     return nullptr;
   }
+  const auto started = std::chrono::steady_clock::now();
   auto texture = Texture::LoadFile(*file);
+  TextureLoadStats().count += 1;
+  TextureLoadStats().milliseconds +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (!texture) return nullptr;
   auto shared = std::make_shared<const Texture>(std::move(*texture));
   textures.emplace(std::string(path), shared);

@@ -28,6 +28,12 @@ class Resources {
 
   // Cached; nothing (and one log line) when the file is missing or not a picture.
   static std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+  // Pictures read from their files so far and the wall time spent reading them, for the start-up report.
+  struct TextureLoads {
+    int count = 0;
+    double milliseconds = 0.0;
+  };
+  static TextureLoads textureLoads();
   static std::optional<std::string> LoadText(std::string_view pathWithExtension);
   // A settings record: "<path>.json" parsed; nothing, with a log line, when missing or malformed.
   static std::optional<nlohmann::json> LoadJson(std::string_view path);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "engine/log/Log.h"
 
@@ -38,14 +41,31 @@ Texture Texture::Solid(int w, int h, const Color& color) {
 }
 
 std::optional<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    log::Error("texture {} cannot be read: the file cannot be opened", file.string());
+    return std::nullopt;
+  }
+  std::optional<Texture> texture = Decode(bytes, file.string());
+  if (texture) texture->name = file.stem().string();
+  return texture;
+}
+
+std::optional<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    log::Error("texture {} cannot be read: too large a file", name);
+    return std::nullopt;
+  }
+  const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
   if (!data) {
-    log::Error("texture {} cannot be read: {}", file.string(), stbi_failure_reason() ? stbi_failure_reason() : "?");
+    log::Error("texture {} cannot be read: {}", name, stbi_failure_reason() ? stbi_failure_reason() : "?");
     return std::nullopt;
   }
   Texture t;
-  t.name = file.stem().string();
+  t.name = name;
   t.width = w;
   t.height = h;
   t.rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

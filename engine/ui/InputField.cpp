@@ -74,6 +74,7 @@ bool InputField::caretVisible() const {
 void InputField::Focus() {
   if (m_focused) return;
   m_focused = true;
+  m_allSelected = m_selectAllOnFocus && !m_text.empty();
   m_blinkStart = Time::unscaledTime();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
 }
@@ -81,6 +82,7 @@ void InputField::Focus() {
 void InputField::EndEdit() {
   if (!m_focused) return;
   m_focused = false;
+  m_allSelected = false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
   UpdateVisuals();
   m_onEndEdit.Invoke(m_text);
@@ -107,8 +109,11 @@ void InputField::OnDisable() {
 
 void InputField::OnTextInput(std::string_view utf8Text) {
   if (!m_focused || !IsInteractable()) return;
-  std::string added = Filtered(utf8Text, m_text);
+  const std::string_view kept = m_allSelected ? std::string_view() : std::string_view(m_text);
+  std::string added = Filtered(utf8Text, kept);
   if (added.empty()) return;
+  if (m_allSelected) m_text.clear();
+  m_allSelected = false;
   m_text += added;
   m_blinkStart = Time::unscaledTime();
   UpdateVisuals();
@@ -126,7 +131,8 @@ void InputField::OnEditKey(EditKey key) {
   if (m_text.empty()) return;
   size_t end = m_text.size() - 1;
   while (end > 0 && (static_cast<unsigned char>(m_text[end]) & 0xC0) == 0x80) --end;
-  m_text.erase(end);
+  m_text.erase(m_allSelected ? 0 : end);
+  m_allSelected = false;
   m_blinkStart = Time::unscaledTime();
   UpdateVisuals();
   m_onValueChanged.Invoke(m_text);
@@ -142,6 +148,21 @@ void InputField::UpdateVisuals() {
   Text* label = m_textComponent.Get();
   if (!label) return;
   if (label->text() != m_text) label->SetText(m_text);
+  if (!m_selection && m_allSelected) {
+    // Behind the label: a sibling placed just before it, over the label's whole rectangle.
+    GameObject* selection = gameObject().scene().CreateObject("Selection", label->transform().parent());
+    selection->transform().SetSiblingIndex(label->transform().GetSiblingIndex());
+    RectTransform& rect = RectTransform::Of(*selection);
+    const RectTransform& labelRect = label->rectTransform();
+    rect.SetAnchors(labelRect.anchorMin(), labelRect.anchorMax());
+    rect.SetPivot(labelRect.pivot());
+    rect.SetSizeDelta(labelRect.sizeDelta());
+    rect.SetAnchoredPosition(labelRect.anchoredPosition());
+    m_selection = Ref<Image>(selection->AddComponent<Image>());
+    m_selection->SetRaycastTarget(false);
+    m_selection->SetColor({0.38f, 0.6f, 1.0f, 0.35f});
+  }
+  if (Image* selection = m_selection.Get()) SetActiveIfChanged(selection->gameObject(), m_allSelected);
   if (!m_caret && m_focused) {
     GameObject* caret = gameObject().scene().CreateObject("Caret", &label->transform());
     RectTransform& rect = RectTransform::Of(*caret);

@@ -31,6 +31,10 @@ class InputField : public Selectable, public IPointerClickHandler, public ITextI
   void SetContentType(ContentType type) { m_contentType = type; }
   float caretBlinkRate() const { return m_blinkRate; }  // blinks per second
   void SetCaretBlinkRate(float rate) { m_blinkRate = rate; }
+  // When set, focusing selects the whole text (shown highlighted): the next typed text replaces it and
+  // Backspace deletes it, as numeric fields usually behave. Off by default.
+  void SetSelectAllOnFocus(bool selectAll) { m_selectAllOnFocus = selectAll; }
+  bool allSelected() const { return m_allSelected; }
 
   bool isFocused() const { return m_focused; }
   bool caretVisible() const;
@@ -55,9 +59,12 @@ class InputField : public Selectable, public IPointerClickHandler, public ITextI
   Ref<Text> m_textComponent;
   Ref<Component> m_placeholder;
   Ref<Image> m_caret;
+  Ref<Image> m_selection;
   int m_characterLimit = 0;
   ContentType m_contentType = ContentType::Standard;
   float m_blinkRate = 0.85f;
+  bool m_selectAllOnFocus = false;
+  bool m_allSelected = false;
   double m_blinkStart = 0.0;
   bool m_focused = false;
   Event<const std::string&> m_onValueChanged;

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -26,6 +27,7 @@ class FontCache {
     m_reported.clear();
   }
   const FontFiles& files() const { return m_files; }
+  TextRenderer::FontLoads loads() const { return m_loads; }
 
   TTF_Font* Get(int slot, int size) {
     size = std::clamp(size, 1, 512);
@@ -35,7 +37,10 @@ class FontCache {
     int style = slot % kFallback;
     bool fallback = slot >= kFallback;
     const std::filesystem::path& file = fallback ? m_files.fallback : PrimaryFile(style);
+    const auto started = std::chrono::steady_clock::now();
     TTF_Font* font = TTF_OpenFontIndex(file.c_str(), size, fallback ? m_files.fallbackFace : 0);
+    ++m_loads.count;
+    m_loads.milliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!font) {
       if (m_reported.insert(file.string()).second)
         log::Error("font {} cannot be opened: {}", file.string(), TTF_GetError());
@@ -76,6 +81,7 @@ class FontCache {
   }
 
   FontFiles m_files;
+  TextRenderer::FontLoads m_loads;
   std::map<std::pair<int, int>, TTF_Font*> m_fonts;
   std::set<std::string> m_reported;
   bool m_initialised = false;
@@ -254,6 +260,8 @@ void Blit(const SDL_Surface* glyphs, int x0, int y0, Texture& target) {
 
 void TextRenderer::SetFontFiles(const FontFiles& files) { Fonts().SetFiles(files); }
 const FontFiles& TextRenderer::fontFiles() { return Fonts().files(); }
+
+TextRenderer::FontLoads TextRenderer::fontLoads() { return Fonts().loads(); }
 
 bool TextRenderer::PrimaryHasGlyph(char32_t codepoint, FontStyle style) {
   TTF_Font* font = Fonts().Get(StyleSlot(style), 16);

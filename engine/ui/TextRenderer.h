@@ -53,6 +53,14 @@ class TextRenderer {
   static std::shared_ptr<const Texture> Render(std::string_view text, const TextSettings& settings);
   // The primary (DejaVu) face of this style draws the character itself.
   static bool PrimaryHasGlyph(char32_t codepoint, FontStyle style = FontStyle::Normal);
+
+  // Font faces opened so far (one per file and pixel size) and the wall time spent opening them, for the
+  // game's start-up report.
+  struct FontLoads {
+    int count = 0;
+    double milliseconds = 0.0;
+  };
+  static FontLoads fontLoads();
 };
 
 }  // namespace engine

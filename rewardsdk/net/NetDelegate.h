@@ -7,6 +7,7 @@
 
 #include "rewardsdk/wire/records/BalanceInfo.h"
 #include "rewardsdk/wire/records/GameData.h"
+#include "rewardsdk/wire/records/PushMessageData.h"
 #include "rewardsdk/wire/records/StrategyItem.h"
 #include "rewardsdk/wire/records/UserInfo.h"
 #include "rewardsdk/wire/records/WithdrawData.h"
@@ -26,4 +27,6 @@ class NetDelegate {
   using FetchStrategyComplete =
       std::function<void(bool success, const std::optional<std::vector<StrategyItem>>& items)>;
   using FetchODIDComplete = std::function<void(bool success, const std::optional<std::string>& odid)>;
+  using FetchPushMessagesComplete =
+      std::function<void(bool success, const std::optional<std::vector<PushMessageData>>& messages)>;
 };

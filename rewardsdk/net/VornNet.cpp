@@ -16,6 +16,8 @@
 #include "rewardsdk/wire/records/LoginResponse.h"
 #include "rewardsdk/wire/records/WithdrawHistoryResponseModel.h"
 #include "rewardsdk/wire/records/WithdrawLimitResponseModel.h"
+#include "rewardsdk/wire/records/PushMessagesRequestModel.h"
+#include "rewardsdk/wire/records/PushMessagesResponse.h"
 #include "rewardsdk/wire/records/WithdrawRequestModel.h"
 #include "rewardsdk/wire/records/WithdrawResponseModel.h"
 
@@ -181,4 +183,19 @@ void VornNet::UpdateFirebaseToken(const std::string& firebaseToken) {
   // Percent-encoded so that a token can never add query parameters of its own.
   StartRequest<BaseResponse>(nullptr, std::string(API_FIREBASE_TOKEN) + PercentEncode(firebaseToken) + "&tmp=",
                              RequestComplete<BaseResponse>(), METHOD_GET);
+}
+
+void VornNet::FetchPushMessages(const std::string& pushToken, const std::vector<std::string>& topics,
+                                NetDelegate::FetchPushMessagesComplete callback) {
+  PushMessagesRequestModel request;
+  request.gfbtoken = pushToken;
+  std::string joined;
+  for (const std::string& topic : topics) joined += (joined.empty() ? "" : ",") + topic;
+  request.topics = joined;
+  StartRequest<PushMessagesResponse>(
+      request, API_PUSH_MESSAGES,
+      [callback](bool success, PushMessagesResponse& response) {
+        if (callback) callback(success, success ? response.data : std::nullopt);
+      },
+      METHOD_GET);
 }

@@ -3,6 +3,7 @@
 // game-reward requests), balances, withdrawal options, history, withdrawals and the push token.
 // Queries and bodies are AES-enciphered under the settings PPPPP (key) and VVVVV (IV).
 #include <string>
+#include <vector>
 
 #include "rewardsdk/net/NetDelegate.h"
 #include "rewardsdk/net/VornNetDelegate.h"
@@ -18,6 +19,7 @@ class VornNet : public ZTRequestMgr<VornNet> {
   static constexpr const char* API_WITHDRAW_HISTORY = "/api/v1/withdrawals?cdata=";
   static constexpr const char* API_WITHDRAW = "/api/v1/withdrawal";
   static constexpr const char* API_FIREBASE_TOKEN = "/api/v1/fb/flash?gfbtoken=";
+  static constexpr const char* API_PUSH_MESSAGES = "/api/v1/fb/messages?cdata=";
 
   // The SDK's start-up sets it; it sits on the same scene object as the clients.
   VornNetDelegate* vornNetDelegate() const { return m_delegate; }
@@ -36,6 +38,10 @@ class VornNet : public ZTRequestMgr<VornNet> {
   void RequestWithdraw(int type, const std::string& code, const std::string& email, float amount,
                        NetDelegate::FetchWithdrawCallback callback);
   void UpdateFirebaseToken(const std::string& firebaseToken);
+  // The push inbox: messages for this user and `topics` not handed out before. The token travels inside the
+  // enciphered record, never in the address.
+  void FetchPushMessages(const std::string& pushToken, const std::vector<std::string>& topics,
+                         NetDelegate::FetchPushMessagesComplete callback);
 
   // "GMT" with the sign, two-digit hours, ":" and two-digit minutes of an offset from UTC.
   static std::string FormatTimezone(int offsetMinutes);

@@ -3,27 +3,11 @@
 #include "engine/log/Log.h"
 #include "rewardsdk/services/ADEventTracker.h"
 
-namespace {
-
-template <class E, class F>
-std::function<void()> Listen(E& event, F handler) {
-  const auto id = event.Subscribe(std::move(handler));
-  return [&event, id] { event.Unsubscribe(id); };
-}
-
-}  // namespace
-
 void BannerAd::Awake() {
   s_instance = this;
   mRequestCode = ADEventTracker::NewRequestCode();
   auto& e = engine::AdMediation::events();
-  engine::Ref<BannerAd> self(this);
-  auto on = [self](auto body) {
-    return [self, body](auto&&... args) {
-      if (BannerAd* ad = self.Get()) body(*ad, args...);
-    };
-  };
-  m_unsubscribe.push_back(Listen(e.bannerLoaded, on([](BannerAd& ad) {
+  m_subscriptions.On(e.bannerLoaded, [](BannerAd& ad) {
     engine::log::Info("banner loaded");
     ADEventTracker::OnLoaded(ad.mAdType, ad.mRequestCode);
     if (!ad.mCanShow) {
@@ -32,24 +16,23 @@ void BannerAd::Awake() {
     }
     ADEventTracker::OnImpression(ad.mAdType, ad.mRequestCode);
     if (ad.bannerAdShow) ad.bannerAdShow(ad.mCacheSceneType);
-  })));
-  m_unsubscribe.push_back(Listen(e.bannerLoadFailed, on([](BannerAd& ad, const engine::AdError& error) {
+  });
+  m_subscriptions.On(e.bannerLoadFailed, [](BannerAd& ad, const engine::AdError& error) {
     engine::log::Info("banner load failed: {} {}", error.code, error.description);
     ADEventTracker::OnLoadFailure(ad.mAdType, ad.mRequestCode, ADEventTracker::FailureText(error.code, error.description));
     if (ad.mCanShow && ad.bannerAdShowFail) ad.bannerAdShowFail(ad.mCacheSceneType);
-  })));
-  m_unsubscribe.push_back(Listen(e.bannerClicked, on([](BannerAd& ad) {
+  });
+  m_subscriptions.On(e.bannerClicked, [](BannerAd& ad) {
     engine::log::Info("banner clicked");
     ADEventTracker::OnClicked(ad.mAdType, ad.mRequestCode);
-  })));
-  m_unsubscribe.push_back(Listen(e.bannerScreenPresented, on([](BannerAd&) { engine::log::Info("banner screen presented"); })));
-  m_unsubscribe.push_back(Listen(e.bannerScreenDismissed, on([](BannerAd&) { engine::log::Info("banner screen dismissed"); })));
-  m_unsubscribe.push_back(Listen(e.bannerLeftApplication, on([](BannerAd&) { engine::log::Info("banner left the app"); })));
+  });
+  m_subscriptions.On(e.bannerScreenPresented, [](BannerAd&) { engine::log::Info("banner screen presented"); });
+  m_subscriptions.On(e.bannerScreenDismissed, [](BannerAd&) { engine::log::Info("banner screen dismissed"); });
+  m_subscriptions.On(e.bannerLeftApplication, [](BannerAd&) { engine::log::Info("banner left the app"); });
 }
 
 void BannerAd::OnDestroy() {
-  for (auto& unsubscribe : m_unsubscribe) unsubscribe();
-  m_unsubscribe.clear();
+  m_subscriptions.Clear();
 }
 
 void BannerAd::ShowOnTop(std::string_view sceneType, ADDelegate::DidShow didShow, ADDelegate::DidFail didFail) {

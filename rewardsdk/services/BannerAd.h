@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/AdMediation.h"
 #include "rewardsdk/services/ADDelegate.h"
+#include "rewardsdk/services/AdSubscriptions.h"
 
 class BannerAd : public engine::Component {
  public:
@@ -42,5 +43,5 @@ class BannerAd : public engine::Component {
                      ADDelegate::DidFail didFail);
   engine::Coroutine LoadLater(engine::BannerPosition position);
   static inline engine::Ref<BannerAd> s_instance;
-  std::vector<std::function<void()>> m_unsubscribe;
+  AdSubscriptions<BannerAd> m_subscriptions{*this};
 };

@@ -47,37 +47,40 @@ void EventTracker::Init(const std::string& appKey, const std::string& channelCod
 
 void EventTracker::Track(std::string_view eventName, const Text& eventId, const Text& eventValue,
                          const Text& configVersionId, const std::optional<TextMap>& dic) {
-  engine::log::Info("EventTracker：{}", eventName);
-  ++s_tracked;
-  const std::string info = InfoJson(dic);
-  if (!OnAndroid()) {
-    engine::PushAnalytics::LogEvent(eventName, {{EVENT_ID, Json(eventId)},
-                                                {EVENT_VALUE, Json(eventValue)},
-                                                {CONFIG_VERSION_ID, Json(configVersionId)},
-                                                {EVENT_INFO, info}});
-    return;
-  }
-  if (const auto utils = NativeUtils())
-    utils->CallStatic("trackEvent",
-                      {std::string(eventName), Native(eventId), Native(eventValue), Native(configVersionId), info});
+  Send(eventName, eventId, eventValue, configVersionId, std::nullopt, dic);
 }
 
 void EventTracker::Track(std::string_view eventName, const Text& eventId, const Text& eventValue,
                          const Text& configVersionId, const Text& eventStatus, const Text& errorMsg,
                          const std::optional<TextMap>& dic) {
+  Send(eventName, eventId, eventValue, configVersionId, std::pair{eventStatus, errorMsg}, dic);
+}
+
+void EventTracker::Send(std::string_view eventName, const Text& eventId, const Text& eventValue,
+                        const Text& configVersionId, const std::optional<std::pair<Text, Text>>& statusAndError,
+                        const std::optional<TextMap>& dic) {
   engine::log::Info("EventTracker：{}", eventName);
   ++s_tracked;
   const std::string info = InfoJson(dic);
   if (!OnAndroid()) {
-    engine::PushAnalytics::LogEvent(eventName, {{EVENT_ID, Json(eventId)},
-                                                {EVENT_VALUE, Json(eventValue)},
-                                                {CONFIG_VERSION_ID, Json(configVersionId)},
-                                                {EVENT_STATUS, Json(eventStatus)},
-                                                {EVENT_MSG, Json(errorMsg)},
-                                                {EVENT_INFO, info}});
+    nlohmann::ordered_json params{{EVENT_ID, Json(eventId)}, {EVENT_VALUE, Json(eventValue)},
+                                  {CONFIG_VERSION_ID, Json(configVersionId)}};
+    if (statusAndError) {
+      params[EVENT_STATUS] = Json(statusAndError->first);
+      params[EVENT_MSG] = Json(statusAndError->second);
+    }
+    params[EVENT_INFO] = info;
+    engine::PushAnalytics::LogEvent(eventName, std::move(params));
     return;
   }
-  if (const auto utils = NativeUtils())
-    utils->CallStatic("trackEvent", {std::string(eventName), Native(eventId), Native(eventValue), Native(configVersionId),
-                                     Native(eventStatus), Native(errorMsg), info});
+  const auto utils = NativeUtils();
+  if (!utils) return;
+  std::vector<engine::NativeValue> args{std::string(eventName), Native(eventId), Native(eventValue),
+                                        Native(configVersionId)};
+  if (statusAndError) {
+    args.push_back(Native(statusAndError->first));
+    args.push_back(Native(statusAndError->second));
+  }
+  args.emplace_back(info);
+  utils->CallStatic("trackEvent", args);
 }

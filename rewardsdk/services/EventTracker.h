@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "rewardsdk/wire/TextMap.h"
 
@@ -35,5 +36,8 @@ class EventTracker {
   static std::string InfoJson(const std::optional<TextMap>& dic);
 
  private:
+  // Both forms: the status and error message only in the full one.
+  static void Send(std::string_view eventName, const Text& eventId, const Text& eventValue, const Text& configVersionId,
+                   const std::optional<std::pair<Text, Text>>& statusAndError, const std::optional<TextMap>& dic);
   static inline std::uint64_t s_tracked = 0;
 };

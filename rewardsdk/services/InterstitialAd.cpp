@@ -5,60 +5,43 @@
 #include "engine/platform/AdMediation.h"
 #include "rewardsdk/services/ADEventTracker.h"
 
-namespace {
-
-template <class E, class F>
-std::function<void()> Listen(E& event, F handler) {
-  const auto id = event.Subscribe(std::move(handler));
-  return [&event, id] { event.Unsubscribe(id); };
-}
-
-}  // namespace
-
 void InterstitialAd::Awake() {
   s_instance = this;
   mRequestCode = ADEventTracker::NewRequestCode();
   auto& e = engine::AdMediation::events();
-  engine::Ref<InterstitialAd> self(this);
-  auto on = [self](auto body) {
-    return [self, body](auto&&... args) {
-      if (InterstitialAd* ad = self.Get()) body(*ad, args...);
-    };
-  };
-  m_unsubscribe.push_back(Listen(e.interstitialReady, on([](InterstitialAd& ad) {
+  m_subscriptions.On(e.interstitialReady, [](InterstitialAd& ad) {
     engine::log::Info("interstitial ready");
     ADEventTracker::OnLoaded(ad.mAdType, ad.mRequestCode);
     ad.mLoading = false;
-  })));
-  m_unsubscribe.push_back(Listen(e.interstitialLoadFailed, on([](InterstitialAd& ad, const engine::AdError& error) {
+  });
+  m_subscriptions.On(e.interstitialLoadFailed, [](InterstitialAd& ad, const engine::AdError& error) {
     engine::log::Info("interstitial load failed: {} {}", error.code, error.description);
     ADEventTracker::OnLoadFailure(ad.mAdType, ad.mRequestCode, ADEventTracker::FailureText(error.code, error.description));
     ad.mLoading = false;
-  })));
-  m_unsubscribe.push_back(Listen(e.interstitialShowSucceeded, on([](InterstitialAd& ad) {
+  });
+  m_subscriptions.On(e.interstitialShowSucceeded, [](InterstitialAd& ad) {
     engine::log::Info("interstitial shown: {}", ad.mCacheSceneType);
     ADEventTracker::OnImpression(ad.mAdType, ad.mRequestCode);
-  })));
-  m_unsubscribe.push_back(Listen(e.interstitialShowFailed, on([](InterstitialAd& ad, const engine::AdError& error) {
+  });
+  m_subscriptions.On(e.interstitialShowFailed, [](InterstitialAd& ad, const engine::AdError& error) {
     engine::log::Info("interstitial show failed: {} {}", error.code, error.description);
     ADEventTracker::OnShowFailure(ad.mAdType, ad.mRequestCode, ADEventTracker::FailureText(error.code, error.description));
     ad.Fail();
-  })));
-  m_unsubscribe.push_back(Listen(e.interstitialClicked, on([](InterstitialAd& ad) {
+  });
+  m_subscriptions.On(e.interstitialClicked, [](InterstitialAd& ad) {
     engine::log::Info("interstitial clicked");
     ADEventTracker::OnClicked(ad.mAdType, ad.mRequestCode);
-  })));
-  m_unsubscribe.push_back(Listen(e.interstitialOpened, on([](InterstitialAd&) { engine::log::Info("interstitial opened"); })));
-  m_unsubscribe.push_back(Listen(e.interstitialClosed, on([](InterstitialAd& ad) {
+  });
+  m_subscriptions.On(e.interstitialOpened, [](InterstitialAd&) { engine::log::Info("interstitial opened"); });
+  m_subscriptions.On(e.interstitialClosed, [](InterstitialAd& ad) {
     engine::log::Info("interstitial closed");
     if (ad.interstitialDidHideDelegate) ad.interstitialDidHideDelegate(ad.mCacheSceneType);
     Load();
-  })));
+  });
 }
 
 void InterstitialAd::OnDestroy() {
-  for (auto& unsubscribe : m_unsubscribe) unsubscribe();
-  m_unsubscribe.clear();
+  m_subscriptions.Clear();
 }
 
 void InterstitialAd::Fail() {

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "rewardsdk/services/ADDelegate.h"
+#include "rewardsdk/services/AdSubscriptions.h"
 
 class InterstitialAd : public engine::Component {
  public:
@@ -38,5 +39,5 @@ class InterstitialAd : public engine::Component {
  private:
   void Fail();
   static inline engine::Ref<InterstitialAd> s_instance;
-  std::vector<std::function<void()>> m_unsubscribe;
+  AdSubscriptions<InterstitialAd> m_subscriptions{*this};
 };

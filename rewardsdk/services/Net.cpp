@@ -13,7 +13,9 @@
 #include "rewardsdk/services/EventDispatcher.h"
 #include "rewardsdk/services/EventTracker.h"
 #include "rewardsdk/services/FCMManager.h"
+#include "rewardsdk/services/VornPushInbox.h"
 #include "rewardsdk/services/ZTEventConst.h"
+#include "rewardsdk/ui/ZTArchiveManager.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ void Net::Init(NetDelegate::LoginComplete loginComplete) {
     strategy = s;
     scene.DontDestroyOnLoad(object);
     object->AddComponent<FCMManager>();
+    engine::PushMessaging::SetInbox(std::make_shared<VornPushInbox>());
   }
   // With logDisable only errors pass; otherwise the level the player asked for on the command line stays.
   if (config->logDisable) engine::log::SetLevel(engine::log::Level::Error);
@@ -187,18 +190,18 @@ void Net::IsMotivateByChannel(std::function<void(bool)> callback) {
       if (items && !items->empty()) {
         const auto& variables = items->front().variables;
         const bool reward = !variables.empty() && variables.front().var_value == "1";
-        engine::Prefs::SetInt(ARCHIVE_IS_REWARD, reward ? 1 : 0);
+        ZTArchiveManager::SetIsReward(reward ? 1 : 0);
         engine::log::Info("{}", reward ? "激励用户" : "非激励用户");
         if (callback) callback(reward);
         return;
       }
-      if (engine::Prefs::GetInt(ARCHIVE_IS_REWARD, -1) == 1) {
+      if (ZTArchiveManager::IsReward() == 1) {
         engine::log::Info("激励用户");
         if (callback) callback(true);
         return;
       }
       engine::log::Info("非激励用户");
-      engine::Prefs::SetInt(ARCHIVE_IS_REWARD, -1);
+      ZTArchiveManager::SetIsReward(-1);
       if (callback) callback(false);
     });
   };

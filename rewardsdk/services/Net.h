@@ -30,7 +30,6 @@ class Net : public engine::Component, public VornNetDelegate, public GameNetDele
   static constexpr const char* vn = "2.2.0";
   static constexpr const char* CHANNEL_KEY = "DUZUR_CHANNEL";
   static constexpr const char* IS_MOTIVATE_KEY = "DUZUR_IsMotivate";
-  static constexpr const char* ARCHIVE_IS_REWARD = "ARCHIVE_IS_REWARD";
 
   static inline bool isInitialized = false;
   static inline DeviceInfo deviceInfo;

@@ -5,61 +5,44 @@
 #include "engine/platform/AdMediation.h"
 #include "rewardsdk/services/ADEventTracker.h"
 
-namespace {
-
-template <class E, class F>
-std::function<void()> Listen(E& event, F handler) {
-  const auto id = event.Subscribe(std::move(handler));
-  return [&event, id] { event.Unsubscribe(id); };
-}
-
-}  // namespace
-
 void RewardVideoAd::Awake() {
   s_instance = this;
   mRequestCode = ADEventTracker::NewRequestCode();
   auto& e = engine::AdMediation::events();
-  engine::Ref<RewardVideoAd> self(this);
-  auto on = [self](auto body) {
-    return [self, body](auto&&... args) {
-      if (RewardVideoAd* ad = self.Get()) body(*ad, args...);
-    };
-  };
-  m_unsubscribe.push_back(Listen(e.rewardedOpened, on([](RewardVideoAd& ad) {
+  m_subscriptions.On(e.rewardedOpened, [](RewardVideoAd& ad) {
     engine::log::Info("rewarded video opened: {}", ad.mCacheSceneType);
     ADEventTracker::OnImpression(ad.mAdType, ad.mRequestCode);
-  })));
-  m_unsubscribe.push_back(Listen(e.rewardedClosed, on([](RewardVideoAd& ad) {
+  });
+  m_subscriptions.On(e.rewardedClosed, [](RewardVideoAd& ad) {
     engine::log::Info("rewarded video closed");
     if (ad.rewardVideoDidHideDelegate) ad.rewardVideoDidHideDelegate(ad.mCacheSceneType);
     ad.mAdClosed = true;
     if (ad.mAdRewarded) ad.ReportReward();
-  })));
-  m_unsubscribe.push_back(Listen(e.rewardedAvailabilityChanged, on([](RewardVideoAd& ad, bool available) {
+  });
+  m_subscriptions.On(e.rewardedAvailabilityChanged, [](RewardVideoAd& ad, bool available) {
     engine::log::Info("rewarded video availability: {}", available);
     if (!available) return;
     ad.mRequestCode = ADEventTracker::NewRequestCode();
     ADEventTracker::OnLoaded(ad.mAdType, ad.mRequestCode);
-  })));
-  m_unsubscribe.push_back(Listen(e.rewardedStarted, on([](RewardVideoAd&) { engine::log::Info("rewarded video started"); })));
-  m_unsubscribe.push_back(Listen(e.rewardedEnded, on([](RewardVideoAd&) { engine::log::Info("rewarded video ended"); })));
-  m_unsubscribe.push_back(Listen(e.rewardedRewarded, on([](RewardVideoAd& ad, const std::string& name, int amount) {
+  });
+  m_subscriptions.On(e.rewardedStarted, [](RewardVideoAd&) { engine::log::Info("rewarded video started"); });
+  m_subscriptions.On(e.rewardedEnded, [](RewardVideoAd&) { engine::log::Info("rewarded video ended"); });
+  m_subscriptions.On(e.rewardedRewarded, [](RewardVideoAd& ad, const std::string& name, int amount) {
     engine::log::Info("rewarded video reward: {} x{}", name, amount);
     ad.mAdRewarded = true;
     if (ad.mAdClosed) ad.ReportReward();
-  })));
-  m_unsubscribe.push_back(Listen(e.rewardedShowFailed, on([](RewardVideoAd& ad, const engine::AdError& error) {
+  });
+  m_subscriptions.On(e.rewardedShowFailed, [](RewardVideoAd& ad, const engine::AdError& error) {
     ad.Fail(ADEventTracker::FailureText(error.code, error.description));
-  })));
-  m_unsubscribe.push_back(Listen(e.rewardedClicked, on([](RewardVideoAd& ad) {
+  });
+  m_subscriptions.On(e.rewardedClicked, [](RewardVideoAd& ad) {
     engine::log::Info("rewarded video clicked");
     ADEventTracker::OnClicked(ad.mAdType, ad.mRequestCode);
-  })));
+  });
 }
 
 void RewardVideoAd::OnDestroy() {
-  for (auto& unsubscribe : m_unsubscribe) unsubscribe();
-  m_unsubscribe.clear();
+  m_subscriptions.Clear();
 }
 
 void RewardVideoAd::ReportReward() {

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "rewardsdk/services/ADDelegate.h"
+#include "rewardsdk/services/AdSubscriptions.h"
 
 class RewardVideoAd : public engine::Component {
  public:
@@ -42,5 +43,5 @@ class RewardVideoAd : public engine::Component {
   void Fail(const std::string& text);
   void ReportReward();
   static inline engine::Ref<RewardVideoAd> s_instance;
-  std::vector<std::function<void()>> m_unsubscribe;
+  AdSubscriptions<RewardVideoAd> m_subscriptions{*this};
 };

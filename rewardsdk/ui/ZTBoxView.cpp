@@ -70,7 +70,7 @@ void ZTBoxView::_Init() {
   // Once: a second set-up would register every click again, and a click would then credit twice.
   if (initialized) return;
   initialized = true;
-  ShowSmallRed();
+  RevealSmallRed();
   engine::Ref<ZTBoxView> self(this);
   auto bind = [self](void (ZTBoxView::*handler)()) {
     return [self, handler](GameObject&) {
@@ -94,7 +94,7 @@ void ZTBoxView::_Init() {
 }
 
 void ZTBoxView::Start() {
-  ShowSmallRed();
+  RevealSmallRed();
   SetActive(accountPanel, true);
 }
 
@@ -114,7 +114,7 @@ void ZTBoxView::FetchBoxData(bool refetch) {
     ZTGlobalData::gameRedEnvelope =
         data && data->extensions ? data->extensions->GameRedEnvelope : std::optional<GameRedEnvelope>();
     view->Refresh();
-    view->ShowSmallRed();
+    view->RevealSmallRed();
     view->StartTimer();
   });
 }
@@ -367,6 +367,14 @@ void ZTBoxView::Refresh() {
   SetText(awardText, "$" + NumberFormat::F2(OfferedAmount()));
 }
 
-void ZTBoxView::ShowSmallRed() { SetActive(smallRedBtn, true); }
+void ZTBoxView::RevealSmallRed() { SetActive(smallRedBtn, !s_smallRedHidden); }
 
-void ZTBoxView::HideSmallRed() { SetActive(smallRedBtn, false); }
+void ZTBoxView::ShowSmallRed() {
+  s_smallRedHidden = false;
+  if (ZTBoxView* view = Instance()) SetActive(view->smallRedBtn, true);
+}
+
+void ZTBoxView::HideSmallRed() {
+  s_smallRedHidden = true;
+  if (ZTBoxView* view = Instance()) SetActive(view->smallRedBtn, false);
+}

@@ -63,8 +63,10 @@ class ZTBoxView : public ZTView<ZTBoxView> {
 
   // Redraws the floating button and every amount.
   void Refresh();
-  void ShowSmallRed();
-  void HideSmallRed();
+  // The host's say over the floating button, remembered for a box view made later: the game hides it while
+  // a level is played, so a press meant for the collector never lands on it.
+  static void ShowSmallRed();
+  static void HideSmallRed();
 
   // What the gate and the next box are: for the host's own decisions and for tests.
   bool gateOpen() const { return canShowRed; }
@@ -89,6 +91,8 @@ class ZTBoxView : public ZTView<ZTBoxView> {
   // The floating button's local position as seen from the dialogs' parent.
   engine::Vec3 SmallRedPosition(const engine::GameObject& panel) const;
   void ShowBalanceFace(bool balance);
+  // Shows the floating button unless the host has it hidden.
+  void RevealSmallRed();
 
   void OnWaitOpenClick();
   void CreditBox();
@@ -103,4 +107,5 @@ class ZTBoxView : public ZTView<ZTBoxView> {
   bool needShowVideo = false;
   std::unique_ptr<Timer> timer;
   bool initialized = false;
+  static inline bool s_smallRedHidden = false;
 };

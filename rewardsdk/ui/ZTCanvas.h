@@ -11,8 +11,9 @@
 class ZTCanvas : public ZTView<ZTCanvas> {
  public:
   static constexpr const char* kViewName = "ZTCanvas";
-  // Above the game's interface (the HUD draws at 0, its panels at 10).
-  static constexpr int kSortingOrder = 100;
+  // Above the game's HUD (sorting order 0) and below its panels (10), so the floating button never covers
+  // the skin shop; toasts draw at 100 above this, over everything of the game's.
+  static constexpr int kSortingOrder = 5;
 
   // A new view of type T from its template, adopted by the canvas unless `god`; null when the template
   // is missing or lacks a T.

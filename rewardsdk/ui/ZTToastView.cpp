@@ -43,6 +43,7 @@ void ZTToastView::PopUp(const std::string& str, float duration) {
     m_restTaken = true;
   }
   running = true;
+  group->SetBlocksRaycasts(true);
   const engine::Vec2 at = element->anchoredPosition();
   group->SetAlpha(0.0f);
   element->SetAnchoredPosition({at.x, yPos - kTravel});
@@ -51,6 +52,9 @@ void ZTToastView::PopUp(const std::string& str, float duration) {
   engine::UiTweens::Fade(*group, 0.0f, kFade).SetDelay(duration);
   engine::Ref<ZTToastView> self(this);
   engine::UiTweens::AnchorPosY(*element, yPos + kTravel, kFade).SetDelay(duration).OnComplete([self] {
-    if (ZTToastView* view = self.Get()) view->running = false;
+    ZTToastView* view = self.Get();
+    if (!view) return;
+    view->running = false;
+    if (engine::CanvasGroup* g = view->canvasGroup.Get()) g->SetBlocksRaycasts(false);
   });
 }

@@ -107,8 +107,13 @@ TEST_P(AdminTest, OperatorsSeeAndActOnAccountsAndEveryChangeIsAudited) {
   EXPECT_EQ(Admin({"credit", alice.uid, "-10"}).exitCode, 1) << "never below 0";
   EXPECT_DOUBLE_EQ(alice.client->Cash(), 3.0);
 
-  const json audit = Parsed(Admin({"audit"}));
-  ASSERT_EQ(audit.size(), 3u) << audit;
+  // The push sender is an operator's command too.
+  EXPECT_EQ(Admin({"push", "--uid", alice.uid, "--title", "Your cash-out is on its way"}).exitCode, 0);
+
+  json audit = Parsed(Admin({"audit"}));
+  ASSERT_EQ(audit.size(), 4u) << audit;
+  EXPECT_EQ(audit[0]["action"], "push");
+  audit.erase(0);
   EXPECT_EQ(audit[0]["action"], "credit");
   EXPECT_EQ(audit[1]["action"], "fail");
   EXPECT_EQ(audit[2]["action"], "settle");

@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "backend/BackendStore.h"
 #include "backend/PostgresConnection.h"
@@ -73,6 +76,42 @@ TEST(StoreTest, ADatabaseOfTheFirstBackendIsMigratedAndKeepsItsData) {
     ASSERT_TRUE(summary && summary->tokenIssuedMs);
     EXPECT_EQ(*summary->tokenIssuedMs, 1700000001000) << "one token per user";
   }
+}
+
+// Requests that write at once share SQLite's transactions; one that fails undoes only its own writes.
+TEST(StoreTest, TransactionsRunningAtOnceKeepWhatSucceededAndDropWhatFailed) {
+  nettest::TempFolder folder;
+  BackendLog log;
+  auto store = BackendStore::Open((folder.path() / "shared.db").string(), 8, log);
+  ASSERT_TRUE(store);
+  constexpr int kRequests = 200;
+  std::atomic<int> committed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = t; i < kRequests; i += 8) {
+        StoreSession db = store->Session();
+        const bool kept = db.Transact([&](StoreSession& tx) {
+          bool created = false;
+          const auto user = tx.LoginVisitor("idfa:v" + std::to_string(i), "US", "GMT", 1, created);
+          return user && tx.AddBalance(user->id, 8, 100) && i % 3 != 0;
+        });
+        committed += kept;
+        EXPECT_EQ(kept, i % 3 != 0) << i;
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  StoreSession db = store->Session();
+  int users = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    const auto user = db.FindVisitor("idfa:v" + std::to_string(i));
+    EXPECT_EQ(user.has_value(), i % 3 != 0) << i;
+    if (user) {
+      ++users;
+      EXPECT_EQ(db.Balance(user->id, 8), 100) << i;
+    }
+  }
+  EXPECT_EQ(users, committed);
 }
 
 TEST(StoreTest, PostgresGetsNumberedPlaceholdersAndNoPasswordReachesALogLine) {

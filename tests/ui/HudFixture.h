@@ -78,7 +78,7 @@ class HudFixture : public ::testing::Test {
     app->AddSubsystem(std::make_unique<engine::AudioSubsystem>(true));
     app->AddSubsystem(std::make_unique<engine::PhysicsWorld>());
     mosaic::RegisterTemplates();
-    app->scene().Load([](engine::Scene& scene) { mosaic::BuildGameScene(scene); });
+    app->scene().Load([this](engine::Scene& scene) { mosaic::BuildGameScene(scene, sceneOptions); });
     app->Frame();
     WaitForStrategy();
   }
@@ -132,6 +132,7 @@ class HudFixture : public ::testing::Test {
   }
 
   std::filesystem::path dataDir;
+  mosaic::SceneOptions sceneOptions;
   std::unique_ptr<engine::App> app;
 };
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HudFixture.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/TextRenderer.h"
 #include "game/DataManager.h"
 #include "game/Cube.h"
 #include "game/GameEvents.h"
@@ -128,6 +131,38 @@ TEST_F(HudTest, SwipesOnTheShopNeverReachTheLevelBehindIt) {
   for (Cube* cube : LevelManager::Instance()->GetLevelGenerator()->GetCubeList()) after.push_back(cube->transform().position());
   EXPECT_EQ(after, before) << "no cube moved";
   EXPECT_EQ(game().player->transform().position(), collector);
+}
+
+// Counters that grow stay on one line inside their boxes, their size shrinking as they grow.
+TEST_F(HudTest, TextsThatGrowShrinkToFitTheirBoxes) {
+  StartGame();
+  struct Case {
+    const char* path;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Canvas/TopBar/CoinBar/CoinText", "10"},
+      {"Canvas/TopBar/CoinBar/CoinText", "1234567"},
+      {"Canvas/LevelBar/Progress/FromLevel/FromLevelText", "1000"},
+      {"Canvas/LevelBar/Progress/ToLevel/ToLevelText", "123456"},
+      {"Canvas/LevelBar/CubeCountText", "Cube\uFF1A100000"},
+      {"Canvas/LevelPassedUI/LevelPassedText", "LEVEL 123456\nCOMPLETED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (" " + c.text));
+    engine::Text* text = Find(c.path)->GetComponent<engine::Text>();
+    text->SetText(c.text);
+    const engine::Vec2 box = engine::RectTransform::Of(text->gameObject()).size();
+    const int size = text->resolvedFontSize(1.0f);
+    engine::TextSettings settings;
+    settings.pixelSize = size;
+    settings.style = text->fontStyle();
+    const engine::TextLayout layout = engine::TextRenderer::Measure(c.text, settings);
+    EXPECT_LE(layout.width, box.x + 0.5f) << "at size " << size;
+    EXPECT_LE(layout.height, box.y + 0.5f) << "at size " << size;
+    EXPECT_EQ(layout.lines.size(), static_cast<size_t>(std::count(c.text.begin(), c.text.end(), '\n') + 1)) << "its own lines only";
+  }
+  EXPECT_LT(Find("Canvas/TopBar/CoinBar/CoinText")->GetComponent<engine::Text>()->resolvedFontSize(1.0f), 40);
 }
 
 TEST_F(HudTest, SettingsButtonTogglesTheOverlayAndAResetClosesIt) {

@@ -3,10 +3,10 @@
 test settings of the embedded backend (tests/app/small-backend.json: 0.25 dollars a box, a box at every
 level, a one-time 0.50 cash-out, withdrawals settled five seconds after they are asked).
 
-Level 1 is played by dragging and its box opened; level 2 is played by the autoplay bot's drags and its box
-closed unopened: it waits on the floating button and is opened from there; then the balance of 0.50 is cashed out to PayPal and the history shows the
-withdrawal under review, then settled. The drags of level 1 come from make_play_script.py. Regenerate after changing
-the board, the camera, the pictures of levels 1 and 2, or the reward screens' object names:
+Level 1 is played by the autoplay bot's drags and its box opened; level 2 likewise, and its box closed
+unopened: it waits on the floating button and is opened from there; then the balance of 0.50 is cashed out to
+PayPal and the history shows the withdrawal under review, then settled. Regenerate after changing the reward
+screens' object names:
 
     python3 tools/e2e/make_money_script.py
 """
@@ -18,7 +18,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_play_script as play  # noqa: E402
 
 OUT = play.ROOT / "tests" / "app" / "money_path.script"
-PICTURES = play.ROOT / "assets" / "Resources" / "Textures" / "PixelImages"
 
 BOX = "ZTCanvas/ZTBoxView"
 DIALOGS = BOX + "/RedPanel/SafeArea"
@@ -30,16 +29,12 @@ TOAST = "ZTCanvas/ZTToastView/SafeArea/Toast/ContentText"
 VIDEO_WAIT = 6  # a rewarded video plays five seconds, and closes itself in a run without a window
 
 
-def play_level(picture, number):
-    """Drags that pass the level when played from its start as built: a blind sequence, so only for the
-    first level, whose start does not depend on what came before."""
-    spill = [play.point(0.0, 1.6), play.point(0.0, -3.0)]
+def play_level(number):
+    """The level played by the autoplay bot's drags until it is passed: blind drags would pass it only as
+    long as nothing in the physics, the board or the camera changes."""
     return [
-        f"# Level {number} by dragging: through the tower, then the cubes pushed towards each groove.",
-        f"drag Player world {spill[0]} {play.DRAG_SECONDS}",
-        f"drag Player world {spill[1]} {play.DRAG_SECONDS}",
-        "wait 1",
-        *play.pushes(play.opaque_cells(PICTURES / picture)),
+        f"# Level {number} by the autoplay bot's drags.",
+        "play-level",
         "wait 1",
         "expect Canvas/LevelPassedUI active true",
         f"expect-pref Level {number + 1}",
@@ -51,10 +46,12 @@ def main():
         "# The money path by taps and drags. Written by tools/e2e/make_money_script.py; run with",
         "# --backend-config tests/app/small-backend.json from a fresh data folder. Screenshots land in the",
         "# working folder: box.png, opened.png, wallet.png, form.png, history.png, history_settled.png.",
-        "# The reward SDK is set up once the embedded backend has answered: its floating button shows.",
+        "# The reward SDK sets itself up once the embedded backend has answered: its floating button shows. The",
+        "# bot plays a level in a fraction of a second of real time, so the box could otherwise miss the pass.",
         f"wait-for {SMALL} active true",
         "expect Canvas/MainUI active true",
-        *play_level("heart.png", 1),
+        "wait 0.5",
+        *play_level(1),
         "# The box of a new player comes with the first pass.",
         f"wait-for {DIALOGS}/WaitPanel/WaitOpenBtn active true",
         f"expect {SMALL}/SmallOpenPanel/SmallAccountText text $0.00",
@@ -97,9 +94,9 @@ def main():
         f"click {DIALOGS}/OpenPanel/WithdrawBtn",
         "wait 0.5",
         f"expect {WALLET}/BalanceCard/AmountText text $0.50",
-        f"expect {WALLET}/Options/WithdrawItem/AmountText text $ 0.5",
+        f"expect {WALLET}/OptionsView/Options/WithdrawItem/AmountText text $ 0.5",
         "screenshot wallet.png",
-        f"click {WALLET}/Options/WithdrawItem",
+        f"click {WALLET}/OptionsView/Options/WithdrawItem",
         "wait 0.5",
         f"expect {FORM}/TitleText text 0.5 USD PayPal account transfer",
         f"type {FORM}/Card/EmailInputField a@b.co",
@@ -110,21 +107,21 @@ def main():
         "wait-for ZTCanvas/ZTWithdrawView/WithdrawPanel active false",
         f"expect {TOAST} text Successfully,Please wait 7 working days.",
         f"expect {WALLET}/BalanceCard/AmountText text $0.00",
-        f"expect {WALLET}/Options/WithdrawItem/AmountText text $ 1",
+        f"expect {WALLET}/OptionsView/Options/WithdrawItem/AmountText text $ 1",
         f"expect {SMALL}/SmallOpenPanel/SmallAccountText text $0.00",
         "wait 2",
         f"click {WALLET}/BalanceCard/HistoryBtn",
-        f"wait-for {HISTORY}/List/HistoryItem active true",
+        f"wait-for {HISTORY}/ListView/List/HistoryItem active true",
         "wait 0.5",
-        f"expect {HISTORY}/List/HistoryItem/TitleText text Cash out",
-        f"expect {HISTORY}/List/HistoryItem/AmountText text + $0.5",
+        f"expect {HISTORY}/ListView/List/HistoryItem/TitleText text Cash out",
+        f"expect {HISTORY}/ListView/List/HistoryItem/AmountText text + $0.5",
         f"expect {HISTORY}/TotalCard/AmountText text $0",
         "screenshot history.png",
         "# The backend settles it five seconds after it was asked.",
         f"click {HISTORY}/Header/BackBtn",
         "wait 4",
         f"click {WALLET}/BalanceCard/HistoryBtn",
-        f"wait-for {HISTORY}/List/HistoryItem active true",
+        f"wait-for {HISTORY}/ListView/List/HistoryItem active true",
         "wait 0.5",
         f"expect {HISTORY}/TotalCard/AmountText text $0.5",
         "screenshot history_settled.png",

@@ -173,15 +173,16 @@ def clasp(video):
 def small_envelope():
     s = 112
     cx = s / 2
-    body = box(cx, 60, 40, 48, 10)
-    flap_shape = lambda x, y: max(flap(cx, 12, 40, 40)(x, y), body(x, y))  # noqa: E731
+    body = box(cx, 60, 38, 46, 9)
+    fold = flap(cx, 14, 38, 42)
     return s, s, [
-        (box(cx, 64, 40, 48, 10), RED_DEEP, 1.0),
-        (body, vertical(RED_LIGHT, RED_DARK, 12, 108), 1.0),
-        (flap_shape, shade(RED, 0.85), 1.0),
-        (lambda x, y: max(abs(flap(cx, 12, 40, 40)(x, y)) - 1.8, body(x, y)), GOLD, 1.0),
-        (circle(cx, 52, 14), GOLD_DARK, 1.0),
-        (circle(cx, 51, 11), vertical(GOLD_LIGHT, GOLD, 40, 62), 1.0),
+        (box(cx, 63, 38, 46, 9), RED_DEEP, 1.0),
+        (body, vertical(RED_LIGHT, RED_DARK, 14, 106), 1.0),
+        (lambda x, y: max(fold(x, y), body(x, y)), vertical(RED, shade(RED, 0.8), 14, 56), 1.0),
+        (lambda x, y: max(abs(fold(x, y)) - 2.2, body(x, y)), GOLD, 1.0),
+        (circle(cx, 56, 13), GOLD_DARK, 1.0),
+        (circle(cx, 55, 10), vertical(GOLD_LIGHT, GOLD, 45, 65), 1.0),
+        (star(cx, 55.5, 6, 2.6), GOLD_DARK, 1.0),
     ]
 
 

@@ -45,10 +45,11 @@ engine::GameObject* BuildFlyCoin(engine::Scene& scene, engine::Transform* parent
 }
 
 engine::GameObject* BuildRiseText(engine::Scene& scene, engine::Transform* parent) {
-  engine::RectTransform& rect = Rect(scene, "RiseText", parent ? &parent->gameObject() : nullptr, {0.5f, 0.5f}, {0, 40}, {520, 64});
+  // As wide as the button it rises from, at most: a long message shrinks rather than spill past the panel.
+  engine::RectTransform& rect = Rect(scene, "RiseText", parent ? &parent->gameObject() : nullptr, {0.5f, 0.5f}, {0, 40}, {280, 64});
   engine::GameObject& object = rect.gameObject();
   // Red, so it reads over the white panels and over the board alike.
-  AddText(object, "", 32, {0.88f, 0.16f, 0.22f, 1.0f});
+  ShrinkToFit(AddText(object, "", 32, {0.88f, 0.16f, 0.22f, 1.0f}), 16);
   auto* rise = object.AddComponent<RiseText>();
   auto* animation = object.AddComponent<TweenAnimation>();
   animation->build = [](engine::GameObject& target, engine::Sequence& sequence) {

@@ -3,8 +3,11 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/PageView.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/SafeArea.h"
 #include "ui/SkinItem.h"
+#include "ui/SkinManager.h"
 #include "ui/SkinPage.h"
 #include "ui/SkinPanel.h"
 #include "ui/templates/UiBuild.h"
@@ -42,7 +45,10 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
   AddImage(root.gameObject(), nullptr, {0.05f, 0.08f, 0.16f, 0.6f});
   auto* shop = root.gameObject().AddComponent<SkinPanel>();
 
-  engine::RectTransform& content = Rect(scene, "Panel", &root.gameObject(), kCentre, {0, -40}, {680, 1000});
+  // The panel keeps inside the screen's safe area (notches, rounded corners); the shade covers all of it.
+  engine::RectTransform& safe = Fill(scene, "SafeArea", &root.gameObject());
+  safe.gameObject().AddComponent<engine::SafeArea>();
+  engine::RectTransform& content = Rect(scene, "Panel", &safe.gameObject(), kCentre, {0, 0}, {680, 940});
   AddImage(content.gameObject(), "Textures/UI/Panel", engine::Color::White(), kPanelBorder);
   shop->panel = &content.gameObject();
   AddText(Rect(scene, "ShopTitle", &content.gameObject(), kTop, {0, -60}, {500, 80}).gameObject(), "SKINS", 56, kInk);
@@ -55,8 +61,8 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
   engine::RectTransform& balance = Rect(scene, "Diamond", &content.gameObject(), {0, 1}, {110, -60}, {150, 60});
   AddImage(Rect(scene, "DiamondIcon", &balance.gameObject(), {0, 0.5f}, {24, 0}, {52, 52}).gameObject(), "Textures/UI/Coin")
       ->SetRaycastTarget(false);
-  shop->diamondText = AddText(Rect(scene, "DiamondText", &balance.gameObject(), kCentre, {24, 0}, {100, 56}).gameObject(),
-                              "", 34, kInk);
+  shop->diamondText = ShrinkToFit(
+      AddText(Rect(scene, "DiamondText", &balance.gameObject(), kCentre, {24, 0}, {100, 56}).gameObject(), "", 34, kInk), 14);
 
   engine::RectTransform& view = Rect(scene, "SkinScrollView", &content.gameObject(), kTop, {0, -120}, {kViewWidth, kViewHeight}, kTop);
   view.gameObject().AddComponent<engine::RectMask>();
@@ -68,17 +74,31 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
   shop->magneticScrollRect = pager;
   shop->scrollViewContent = &pages.gameObject();
 
+  // One dot a page under the pages, the one shown filled.
+  engine::RectTransform& dots = Rect(scene, "PageIndicator", &content.gameObject(), kCentre, {0, -185}, {200, 24});
+  auto* row = dots.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
+  row->SetSpacing(16);
+  row->SetChildAlignment(engine::TextAnchor::MiddleCenter);
+  for (size_t i = 0; i < SkinManager::skinTypes.size(); ++i) {
+    engine::RectTransform& dot = Rect(scene, "Dot" + std::to_string(i), &dots.gameObject(), kCentre, {0, 0}, {22, 22});
+    engine::Image* image = AddImage(dot.gameObject(), "Textures/UI/Circle", SkinPanel::kPageDotIdle);
+    image->SetRaycastTarget(false);
+    shop->pageIndicator.emplace_back(image);
+  }
+
   engine::GameObject* panelObject = &content.gameObject();
-  engine::Button* unlock = WideButton(scene, "BtnRandomUnlock", panelObject, {-160, -330}, kGreen, "RANDOM");
+  // The buttons stay above the bottom-left corner, where the reward SDK floats its red envelope button.
+  engine::Button* unlock = WideButton(scene, "BtnRandomUnlock", panelObject, {-160, -300}, kGreen, "RANDOM");
   engine::GameObject& unlockObject = unlock->gameObject();
   AddImage(Rect(scene, "PriceIcon", &unlockObject, kCentre, {-50, -24}, {50, 50}).gameObject(), "Textures/UI/Coin")
       ->SetRaycastTarget(false);
   shop->unlockRandomDiamondText =
-      AddText(Rect(scene, "UnlockRandomDiamondText", &unlockObject, kCentre, {24, -24}, {120, 56}).gameObject(), "", 40,
-              engine::Color::White());
+      ShrinkToFit(AddText(Rect(scene, "UnlockRandomDiamondText", &unlockObject, kCentre, {24, -24}, {120, 56}).gameObject(),
+                          "", 40, engine::Color::White()),
+                  16);
   shop->unlockRandomBtn = unlock;
 
-  engine::Button* free = WideButton(scene, "BtnFreeDiamond", panelObject, {160, -330}, kOrange, "FREE");
+  engine::Button* free = WideButton(scene, "BtnFreeDiamond", panelObject, {160, -300}, kOrange, "FREE");
   engine::GameObject& freeObject = free->gameObject();
   engine::RectTransform& video = Rect(scene, "FreeDiamondVideo", &freeObject, kCentre, {0, -24}, {260, 60});
   AddImage(Rect(scene, "VideoIcon", &video.gameObject(), kCentre, {-70, 0}, {56, 40}).gameObject(), "Textures/UI/RoundRect",
@@ -86,8 +106,9 @@ engine::GameObject* BuildSkinPanel(engine::Scene& scene, engine::Transform* pare
       ->SetRaycastTarget(false);
   AddText(Rect(scene, "Play", &video.gameObject(), kCentre, {-70, 0}, {56, 40}).gameObject(), ">", 30, kOrange);
   shop->freeDiamondText =
-      AddText(Rect(scene, "FreeDiamondText", &video.gameObject(), kCentre, {30, 0}, {140, 56}).gameObject(), "", 40,
-              engine::Color::White());
+      ShrinkToFit(AddText(Rect(scene, "FreeDiamondText", &video.gameObject(), kCentre, {30, 0}, {140, 56}).gameObject(), "",
+                          40, engine::Color::White()),
+                  16);
   shop->freeDiamondVideoObj = &video.gameObject();
   engine::RectTransform& loading = Rect(scene, "FreeDiamondLoading", &freeObject, kCentre, {0, -24}, {260, 60});
   AddText(loading.gameObject(), "LOADING...", 30, {1, 1, 1, 0.8f});

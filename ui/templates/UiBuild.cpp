@@ -1,5 +1,7 @@
 #include "ui/templates/UiBuild.h"
 
+#include <algorithm>
+
 #include "engine/resources/Resources.h"
 
 namespace ui {
@@ -43,6 +45,13 @@ engine::Text* AddText(engine::GameObject& object, std::string text, int fontSize
   label->SetAlignment(alignment);
   label->SetRaycastTarget(false);
   return label;
+}
+
+engine::Text* ShrinkToFit(engine::Text* text, int minSize) {
+  text->SetHorizontalOverflow(engine::Text::Overflow::Overflow);
+  text->SetResizeTextForBestFit(true);
+  text->SetBestFitRange(std::min(minSize, text->fontSize()), text->fontSize());
+  return text;
 }
 
 engine::Button* AddButton(engine::GameObject& object) {

@@ -31,6 +31,9 @@ engine::Image* AddImage(engine::GameObject& object, const char* sprite, engine::
 engine::Text* AddText(engine::GameObject& object, std::string text, int fontSize, engine::Color color,
                       engine::FontStyle style = engine::FontStyle::Bold,
                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// A text that can grow (a count, a number, a message): kept on its lines and shrunk, down to `minSize`, until
+// it fits its rectangle.
+engine::Text* ShrinkToFit(engine::Text* text, int minSize);
 // A button on the object's image.
 engine::Button* AddButton(engine::GameObject& object);
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -31,7 +33,14 @@ struct Voice {
 };
 
 struct Device {
+  // A window opens the device on a thread of its own, which can take a tenth of a second (a sound server,
+  // or a missing sound card probed for); the game goes on starting meanwhile. Everything that needs the
+  // device settles it first: waits for that thread, and finishes the opening on the main thread.
+  std::thread opening;
+  bool openedThere = false;
+  std::string openError;
   bool open = false;
+  bool preferDummy = false;
   bool failureReported = false;
   float master = 1.0f;
   std::map<VoiceId, Voice> voices;
@@ -83,20 +92,18 @@ void Prune() {
 }
 }  // namespace
 
-bool IsOpen() { return device().open; }
-
-bool Open(bool preferDummy) {
+namespace {
+// The opening's end, on the main thread: the fallback to the dummy driver, the mixer's channels.
+bool FinishOpen(bool opened) {
   Device& d = device();
-  if (d.open) return true;
-  if (preferDummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // an SDL_AUDIODRIVER variable still wins
-  bool opened = TryOpen();
-  if (!opened && !preferDummy) {
-    log::Warn("audio device unavailable ({}); using the dummy driver", SDL_GetError());
+  if (!opened && !d.preferDummy) {
+    log::Warn("audio device unavailable ({}); using the dummy driver", d.openError);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     opened = TryOpen();
+    if (!opened) d.openError = SDL_GetError();
   }
   if (!opened) {
-    if (!d.failureReported) log::Error("audio cannot be opened ({}); running silent", SDL_GetError());
+    if (!d.failureReported) log::Error("audio cannot be opened ({}); running silent", d.openError);
     d.failureReported = true;
     return false;
   }
@@ -109,7 +116,44 @@ bool Open(bool preferDummy) {
   return true;
 }
 
+// Waits for an opening under way on its thread and finishes it.
+void Settle() {
+  Device& d = device();
+  if (!d.opening.joinable()) return;
+  d.opening.join();
+  FinishOpen(d.openedThere);
+}
+}  // namespace
+
+void KeepState() { device(); }
+
+bool IsOpen() {
+  Settle();
+  return device().open;
+}
+
+bool Open(bool preferDummy) {
+  Device& d = device();
+  Settle();
+  if (d.open) return true;
+  d.preferDummy = preferDummy;
+  if (preferDummy) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // an SDL_AUDIODRIVER variable still wins
+    const bool opened = TryOpen();
+    if (!opened) d.openError = SDL_GetError();
+    return FinishOpen(opened);
+  }
+  // Only the audio subsystem's own start runs there; the main thread touches no audio until it settles.
+  d.opening = std::thread([&d] {
+    d.openedThere = TryOpen();
+    if (!d.openedThere) d.openError = SDL_GetError();
+    SDL_TLSCleanup();  // not SDL's own thread: SDL would keep its per-thread state (the error text) for good
+  });
+  return true;
+}
+
 void Close() {
+  Settle();
   Device& d = device();
   if (!d.open) return;
   Mix_HaltChannel(-1);
@@ -138,6 +182,7 @@ void ForgetClip(const AudioClip* clip) {
 }
 
 VoiceId StartVoice(const AudioClip& clip, bool loop, float volume) {
+  Settle();
   Device& d = device();
   Voice voice;
   voice.clip = &clip;

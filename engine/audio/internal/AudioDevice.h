@@ -11,9 +11,13 @@ namespace audio {
 
 using VoiceId = std::uint64_t;  // 0: none
 
+// Headless (preferDummy) the dummy driver opens at once. In a window the device opens on a thread of its
+// own and Open answers true at once; whatever needs the device (IsOpen, StartVoice, Close) waits for it.
 bool Open(bool preferDummy);
 void Close();
 bool IsOpen();
+// Makes sure the device's state exists, without waiting for an opening (for statics that must outlive it).
+void KeepState();
 
 VoiceId StartVoice(const AudioClip& clip, bool loop, float volume);
 // Sounding, or paused before its end.

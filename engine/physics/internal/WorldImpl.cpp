@@ -73,16 +73,32 @@ void SendCollisionEnter(Collider& receiver, const Collision& collision) {
 
 bool Live(const Collider* collider) { return collider && collider->isActiveAndEnabled(); }
 
+std::unique_ptr<btHashedOverlappingPairCache> MakePairCache(const PhysicsSettings& settings) {
+  if (settings.partnerLists) return std::make_unique<IndexedPairCache>(&PartnersOfProxy);
+  return std::make_unique<btHashedOverlappingPairCache>();
+}
+
+std::unique_ptr<btSequentialImpulseConstraintSolver> MakeSolver(const PhysicsSettings& settings) {
+  if (settings.contactSolver) return std::make_unique<ContactSolver>();
+  return std::make_unique<btSequentialImpulseConstraintSolver>();
+}
+
 }  // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
-    : m_settings(settings), m_gravity(settings.gravity) {
+    : m_settings(settings),
+      m_gravity(settings.gravity),
+      m_pairCache(MakePairCache(settings)),
+      m_partners(settings.partnerLists ? static_cast<IndexedPairCache*>(m_pairCache.get()) : nullptr),
+      m_solver(MakeSolver(settings)) {
   m_filter.world = this;
   m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
   m_dispatcher.setNearCallback(&PhysicsWorldImpl::NearCallback);
   // Box-box pairs, nearly every pair of a heap of cubes, get the engine's own contact routine.
   static BoxBoxAlgorithm::CreateFunc boxBox;
-  m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
+  if (settings.boxContacts) m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
+  // Pairs are found once a step for every body that moved, not as each one moves.
+  m_broadphase.m_deferedcollide = true;
   m_world.setGravity(ToBullet(m_gravity * kScale));
   // Only awake bodies need their bounds refreshed; moved sleeping and static ones are refreshed when moved.
   m_world.setForceUpdateAllAabbs(false);
@@ -92,8 +108,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(const PhysicsSettings& settings)
   m_world.getSolverInfo().m_splitImpulse = false;
   // Bodies sweep their own motion (AddSweptContacts), so their bounds need not cover the next pose as well.
   m_world.getDispatchInfo().m_useContinuous = false;
-  // Islands skip the many pairs that are near but not touching. Pairs are still visited in the cache's order
-  // (see IndexedPairCache), which a run repeats exactly.
+  // Islands skip the many pairs that are near but not touching. With partner lists, pairs are visited in the
+  // cache's order (see IndexedPairCache), which a run repeats exactly; Bullet's own cache sorts them.
   m_world.getDispatchInfo().m_deterministicOverlappingPairs = true;
   gDeactivationTime = std::max(0.05f, settings.sleepDelay);
   gCalculateCombinedFrictionCallback = &AverageFriction;
@@ -249,7 +265,7 @@ void PhysicsWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatche
 
 // Wakes the sleeping and frozen bodies around a body that is about to leave its place: some may rest on it.
 // Whatever rests on it touches it, so it is among the body's broadphase pairs once the broadphase has run
-// since the body (re)joined it; until then the grid is asked.
+// since the body (re)joined it; until then the tree is asked.
 void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
   if (b.isTrigger) return;  // nothing rests on a trigger
   const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
@@ -259,8 +275,8 @@ void PhysicsWorldImpl::WakeRestingAround(const PhysicsBody& b) {
     PhysicsBody* body = BodyOf(static_cast<const btCollisionObject*>(other->m_clientObject));
     if (body && body->kind == BodyKind::Dynamic && !body->body->isActive()) resting.push_back(body);
   };
-  if (m_stepIndex >= b.pairedFromStep) {
-    for (const btBroadphaseProxy* other : m_pairCache.PartnersOf(proxy)) consider(other);
+  if (m_partners && m_stepIndex >= b.pairedFromStep) {
+    for (const btBroadphaseProxy* other : m_partners->PartnersOf(proxy)) consider(other);
   } else {
     struct Collect : btBroadphaseAabbCallback {
       std::function<void(const btBroadphaseProxy*)> found;
@@ -767,7 +783,7 @@ void PhysicsWorldImpl::AddSweptContacts(float dt) {
     to.setOrigin(from.getOrigin() + motion);
     body.setInterpolationWorldTransform(to);
     ShapeSweepCallback sweep(*this, b, from.getOrigin(), motion);
-    if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+    if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && m_settings.boxContacts)
       SweepBoxThrough(m_broadphase, static_cast<const btBoxShape&>(*b.shape), from, to, motion, sweep);
     else
       m_world.convexSweepTest(static_cast<const btConvexShape*>(b.shape.get()), from, to, sweep);

@@ -14,9 +14,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/internal/GridBroadphase.h"
+#include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/internal/IndexedPairCache.h"
 #include "engine/physics/internal/PairMap.h"
 
@@ -34,8 +33,38 @@ enum class BodyKind { Static, Kinematic, Dynamic };
 class PhysicsWorldImpl;
 
 // One collider in the world: its Bullet body, and what was last synchronised with its transform.
+//
+// Where a body is, by the world's list that holds it (`index` is its place there):
+//
+//   state    list                      broadphase entry                       flag
+//   active   m_bodies                  yes                                    -
+//   pending  m_bodies, m_pendingProxies not yet                               pendingProxy
+//   parked   m_parked                  none; in Bullet's world, not simulated parked
+//   removed  m_graveyard               none; out of Bullet's world            removed
+//
+//   (new)            -> active    AddCollider: a collider enabled that has no parked body
+//   active, pending  -> parked    ParkCollider: its collider disabled (a pooled object put away)
+//   parked           -> pending   AddCollider: the collider enabled again, its kind unchanged
+//   parked           -> active    AddCollider, when the kind changed (Bullet files dynamic bodies apart)
+//   pending          -> active    CreatePendingProxies, at the start of the next step or query
+//   active, pending  -> removed   RemoveCollider (RebuildCollider: removed, then a new body made)
+//   parked           -> removed   DiscardParked: the collider destroyed
+//   removed          -> (freed)   the end of the next Step, once the contact records have let go of it
+//
+// What the step does with an active body, by kind (the flags are read only for their kind, and AddCollider
+// clears them):
+//
+//   dynamic    awake -> asleep    Bullet's island sleep, or Rigidbody::Sleep
+//              awake -> frozen    SettleIdleBodies, quiet for the sleep delay (Freeze: mass 0, asleep)
+//              asleep, frozen -> awake   Wake: a user call, a disturbing neighbour (NearCallback), the loss
+//                                        of a support (WakeRestingAround), Bullet waking it
+//   static     freshStatic for the step after it was added, moved or woken (Wake), then asleep
+//              (SettleIdleBodies)
+//   kinematic  moved for the step after a move or wake (Wake), put to sleep by SettleIdleBodies once a
+//              step has passed without one (Rigidbody::Sleep at once)
 class PhysicsBody {
  public:
+  // What the body is: set when it joins the world, read by everything.
   PhysicsWorldImpl* world = nullptr;
   std::uint32_t id = 0;  // never reused, so stale contact records cannot alias a new body
   Collider* collider = nullptr;
@@ -44,16 +73,10 @@ class PhysicsBody {
   BodyKind kind = BodyKind::Static;
   bool isTrigger = false;
   int layer = 0;
-  bool removed = false;      // out of the world, freed after the next step
-  bool parked = false;       // its collider is disabled: out of the simulation, kept to be taken up again
-  bool pendingProxy = false;  // back from parking, joins the broadphase at the next step or query
-  std::uint64_t pairedFromStep = 0;  // from this step on, its broadphase pairs are all there
-  std::size_t pendingIndex = 0;
-  bool freshStatic = false;  // a static body stays awake for the step after it was added or moved
-  bool moved = false;        // a kinematic body stays awake for the step after a move
-  bool frozen = false;       // asleep on its own: held fixed, without mass, until something disturbs it
-  float quietTime = 0.0f;    // seconds spent below the sleep speeds
-  bool awakeBeforeStep = false;
+
+  // Its shape and Bullet body, built from the collider (BuildShape) and read by the sweeps and queries.
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btRigidBody> body;
   Vec3 offset{0.0f};  // collider centre from the object's origin, world units along the object's axes
   float innerRadius = 0.0f;  // half the body's thinnest extent, internal units
   float outerRadius = 0.0f;  // half its widest extent
@@ -61,34 +84,30 @@ class PhysicsBody {
   float sweepDistance = 0.0f;  // continuous detection: moving farther than this in a step sweeps the shape
   ColliderShape syncedShape;  // the collider's volume the shape was built from
   Vec3 syncedScale{1.0f};
+
+  // What the step reads and writes.
   Mat4 syncedMatrix{0.0f};  // the transform's world matrix when the body last matched it
+  bool awakeBeforeStep = false;
   Vec3 velocityBeforeStep{0.0f};
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btRigidBody> body;
-  std::size_t index = 0;  // position in the world's body list, or in its parked list
-  PartnerList partners;   // the proxies its broadphase entry is paired with
+  float quietTime = 0.0f;  // seconds spent below the sleep speeds
+  std::uint64_t pairedFromStep = 0;  // from this step on, its broadphase pairs are all there
+  PartnerList partners;  // the proxies its broadphase entry is paired with (with partner lists)
+
+  // Its state (the tables above).
+  std::size_t index = 0;  // position in m_bodies, or in m_parked while parked
+  std::size_t pendingIndex = 0;  // position in m_pendingProxies while pending
+  bool removed = false;
+  bool parked = false;
+  bool pendingProxy = false;
+  bool frozen = false;  // dynamic: held fixed, without mass, until something disturbs it
+  bool freshStatic = false;  // static: awake for this step, so its contacts are found
+  bool moved = false;  // kinematic: moved since the last step
 };
 
 inline PartnerList& PartnersOfProxy(const btBroadphaseProxy* proxy) {
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   return static_cast<PhysicsBody*>(object->getUserPointer())->partners;
 }
-
-// Bullet's world, less the unconstrained pose it predicts for every body before collision detection. Only its
-// own continuous detection reads that pose, which this world does not use (bodies sweep themselves), and the
-// step's integration sets the pose anew; the prediction was about one percent of a tumbling step.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
- protected:
-  void predictUnconstraintMotion(btScalar timeStep) override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      btRigidBody* body = m_nonStaticRigidBodies[i];
-      if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
-    }
-  }
-};
 
 class PhysicsWorldImpl {
  public:
@@ -176,12 +195,11 @@ class PhysicsWorldImpl {
   Vec3 m_gravity;
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher{&m_configuration};
-  IndexedPairCache m_pairCache{&PartnersOfProxy};
-  // Cells a little over the grown bounds of a cube lying flat (1.8 units at this scale, plus the margin on
-  // each side); with that margin a tumbling cube is refiled every few steps.
-  GridBroadphase m_broadphase{m_pairCache, 3.5f, 0.5f};
-  ContactSolver m_solver;
-  DynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+  std::unique_ptr<btHashedOverlappingPairCache> m_pairCache;
+  IndexedPairCache* m_partners = nullptr;  // m_pairCache, when it keeps partner lists
+  btDbvtBroadphase m_broadphase{m_pairCache.get()};
+  std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;  // a ContactSolver, unless left to the library
+  btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, m_solver.get(), &m_configuration};
   PairFilter m_filter;
   std::uint32_t m_collides[32];  // bit b of row a: layers a and b meet
   bool m_matrixDirty = false;

@@ -9,6 +9,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "rewardsdk/ui/HistoryItem.h"
 #include "rewardsdk/ui/HistoryPanel.h"
@@ -136,6 +137,17 @@ GameObject& PanelRoot(Scene& scene, const char* name, GameObject* view, engine::
   return panel;
 }
 
+// A viewport that clips and scrolls the rows its content (returned) holds; the clear backing catches drags
+// that start between rows.
+GameObject& ScrollList(Scene& scene, const char* contentName, GameObject& viewport) {
+  viewport.AddComponent<engine::RectMask>();
+  ui::AddImage(viewport, nullptr, {1, 1, 1, 0});
+  auto* scroll = viewport.AddComponent<engine::ScrollRect>();
+  RectTransform& content = ui::Rect(scene, contentName, &viewport, kTop, {0, 0}, {0, 0}, kTop);
+  scroll->SetContent(&content);
+  return content.gameObject();
+}
+
 GameObject& SafeContent(Scene& scene, GameObject* parent) {
   GameObject& area = ui::Fill(scene, "SafeArea", parent).gameObject();
   area.AddComponent<SafeAreaPanel>();
@@ -152,8 +164,8 @@ GameObject* BuildToast(Scene& scene, engine::Transform* parent) {
   RectTransform& toast = ui::Rect(scene, "Toast", &area, kCentre, {0, -330}, {0, 96});
   toast.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
   toast.SetSizeDelta({-60.0f, 96.0f});
-  // A message never takes a press: what is under it stays usable.
-  ui::AddImage(toast.gameObject(), "Textures/UI/Pill", {0.10f, 0.12f, 0.18f, 0.90f}, kPillBorder)->SetRaycastTarget(false);
+  // While it shows, a press on the message stays with it; between messages it takes none.
+  ui::AddImage(toast.gameObject(), "Textures/UI/Pill", {0.10f, 0.12f, 0.18f, 0.90f}, kPillBorder);
   auto* group = toast.gameObject().AddComponent<engine::CanvasGroup>();
   group->SetAlpha(0.0f);
   group->SetBlocksRaycasts(false);
@@ -172,15 +184,15 @@ GameObject* BuildToast(Scene& scene, engine::Transform* parent) {
 
 void BuildSmallRed(Scene& scene, GameObject* area, ZTBoxView& view) {
   GameObject* button = Pressable(scene, "SmallRedBtn", area, kBottomLeft, {0, 0}, {236, 92}, "Textures/UI/Pill",
-                                 kRed, kPillBorder);
+                                 kWhite, kPillBorder);
   RectTransform& rect = RectTransform::Of(*button);
   rect.SetPivot({0.0f, 0.0f});
-  rect.SetAnchoredPosition({24, 150});
+  rect.SetAnchoredPosition({24, 176});
   view.smallRedBtn = button;
 
   GameObject& balance = ui::Fill(scene, "SmallOpenPanel", button).gameObject();
   Picture(scene, "Icon", &balance, kLeft, {-6, 6}, {96, 96}, "SmallEnvelope", kLeft);
-  view.smallAccountText = Amount(scene, "SmallAccountText", &balance, kCentre, {34, 0}, {150, 70}, 38, kWhite);
+  view.smallAccountText = Amount(scene, "SmallAccountText", &balance, kCentre, {34, 0}, {150, 70}, 38, kRed);
   view.smallOpenPanel = &balance;
 
   GameObject& pending = ui::Fill(scene, "SmallWaitPanel", button).gameObject();
@@ -189,9 +201,18 @@ void BuildSmallRed(Scene& scene, GameObject* area, ZTBoxView& view) {
                                       "Textures/UI/Circle", ui::kGold);
   badge->SetRaycastTarget(false);
   Label(scene, "Mark", &badge->gameObject(), kCentre, {0, 1}, {40, 40}, "!", 30, kGoldInk);
-  Label(scene, "Text", &pending, kCentre, {34, 0}, {150, 70}, "OPEN", 38, kGoldText);
+  Label(scene, "Text", &pending, kCentre, {34, 0}, {150, 70}, "OPEN", 38, kRed);
   view.smallWaitPanel = &pending;
   pending.SetActive(false);
+}
+
+// A dialog's title on a ribbon of its own, legible over whatever the overlay dims behind it.
+void Ribbon(Scene& scene, GameObject* dialog, Vec2 position, Vec2 size, const char* title) {
+  GameObject& ribbon = ui::Rect(scene, "Ribbon", dialog, kCentre, position, size).gameObject();
+  ui::AddImage(ribbon, "Textures/UI/Pill", {0.55f, 0.05f, 0.10f, 1.0f}, kPillBorder)->SetRaycastTarget(false);
+  engine::Text* label = Label(scene, "Title", &ribbon, kCentre, {0, 2}, {size.x - 40, size.y - 8}, title, 38, kGoldText);
+  label->SetResizeTextForBestFit(true);
+  label->SetBestFitRange(24, 38);
 }
 
 GameObject& Dialog(Scene& scene, const char* name, GameObject* overlay, Vec2 size) {
@@ -204,7 +225,7 @@ GameObject& Dialog(Scene& scene, const char* name, GameObject* overlay, Vec2 siz
 void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   GameObject& panel = Dialog(scene, "WaitPanel", overlay, {440, 680});
   view.waitPanel = &panel;
-  Label(scene, "Title", &panel, kCentre, {0, 300}, {560, 70}, "LUCKY ENVELOPE", 46, kGoldText);
+  Ribbon(scene, &panel, {0, 300}, {440, 78}, "LUCKY ENVELOPE");
   GameObject& box = Picture(scene, "WaitBox", &panel, kCentre, {0, -20}, {400, 520}, "Envelope")->gameObject();
   view.waitBox = &box;
   Label(scene, "Cash", &box, kCentre, {0, 140}, {360, 90}, "CASH", 64, kGoldText);
@@ -215,7 +236,10 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   view.waitOpenBtn = open;
   GameObject& tips = ui::Rect(scene, "WaitTips", &panel, kCentre, {0, -318}, {540, 56}).gameObject();
   view.waitTips = &tips;
-  view.waitTipsText = ui::AddText(tips, "", 26, kWhite, engine::FontStyle::Normal);
+  ui::AddImage(tips, "Textures/UI/Pill", {0.0f, 0.0f, 0.0f, 0.55f}, kPillBorder)->SetRaycastTarget(false);
+  GameObject& tipsText = ui::Fill(scene, "WaitTipsText", &tips).gameObject();
+  RectTransform::Of(tipsText).SetOffsets({20, 4}, {-20, -4});
+  view.waitTipsText = ui::AddText(tipsText, "", 26, kWhite, engine::FontStyle::Normal);
   view.waitTipsText->SetResizeTextForBestFit(true);
   view.waitTipsText->SetBestFitRange(18, 26);
   view.waitCloseBtn = CloseButton(scene, "WaitCloseBtn", &panel, {196, 236});
@@ -224,17 +248,18 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
 void BuildOpenPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   GameObject& panel = Dialog(scene, "OpenPanel", overlay, {440, 760});
   view.openPanel = &panel;
-  Label(scene, "Title", &panel, kCentre, {0, 316}, {560, 70}, "CONGRATULATIONS!", 46, kGoldText);
+  Ribbon(scene, &panel, {0, 316}, {500, 78}, "CONGRATULATIONS!");
   GameObject& art = Picture(scene, "Envelope", &panel, kCentre, {0, 0}, {400, 520}, "EnvelopeOpen")->gameObject();
   Label(scene, "YouGot", &art, kCentre, {0, 150}, {300, 44}, "You got", 30, kGrey);
   view.awardText = Amount(scene, "AwardText", &art, kCentre, {0, 84}, {320, 96}, 84, kRed);
-  Label(scene, "BalanceLabel", &art, kCentre, {0, -100}, {320, 40}, "Balance", 26, {1, 0.86f, 0.82f, 1},
+  // Below the pocket's fold.
+  Label(scene, "BalanceLabel", &art, kCentre, {0, -146}, {320, 32}, "Balance", 24, {1, 0.86f, 0.82f, 1},
         engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
-  view.accountText = Amount(scene, "AccountText", &art, kCentre, {0, -148}, {320, 64}, 56, kWhite);
-  view.openTipsText = Label(scene, "OpenTipsText", &art, kCentre, {0, -208}, {370, 40}, "", 24, kGoldText,
+  view.accountText = Amount(scene, "AccountText", &art, kCentre, {0, -186}, {320, 52}, 48, kWhite);
+  view.openTipsText = Label(scene, "OpenTipsText", &art, kCentre, {0, -228}, {370, 32}, "", 22, kGoldText,
                             engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
   view.openTipsText->SetResizeTextForBestFit(true);
-  view.openTipsText->SetBestFitRange(16, 24);
+  view.openTipsText->SetBestFitRange(14, 22);
   view.withdrawBtn = GoldButton(scene, "WithdrawBtn", &panel, kCentre, {0, -330}, {330, 104}, "CASH OUT");
   view.openCloseBtn = CloseButton(scene, "OpenCloseBtn", &panel, {196, 236});
 }
@@ -315,7 +340,7 @@ void BuildMoneyPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw) {
 
   GameObject& title = Band(scene, "OptionsTitle", &area, 452, 56, 32).gameObject();
   ui::AddText(title, "Cash out to PayPal", 34, kInk, engine::FontStyle::Bold, engine::TextAnchor::MiddleLeft);
-  GameObject& list = Band(scene, "Options", &area, 524, 520, 24).gameObject();
+  GameObject& list = ScrollList(scene, "Options", Band(scene, "OptionsView", &area, 524, 520, 24).gameObject());
   auto* grid = list.AddComponent<engine::GridLayoutGroup>();
   grid->SetCellSize({250, 150});
   grid->SetSpacing({20, 20});
@@ -391,12 +416,14 @@ GameObject* BuildHistoryItem(Scene& scene, engine::Transform* parent) {
   item->statuAudit = engine::Resources::LoadTexture(Sprite("StatusReview"));
   item->statuSettled = engine::Resources::LoadTexture(Sprite("StatusSettled"));
   item->statuFailed = engine::Resources::LoadTexture(Sprite("StatusFailed"));
-  RectTransform& title = ui::Rect(scene, "TitleText", &row, kTopLeft, {106, -16}, {300, 44}, {0, 1});
+  RectTransform& title = ui::Rect(scene, "TitleText", &row, kTopLeft, {106, -16}, {220, 44}, {0, 1});
   item->titleText = ui::AddText(title.gameObject(), "", 32, kInk, engine::FontStyle::Bold, engine::TextAnchor::MiddleLeft);
   RectTransform& date = ui::Rect(scene, "DateText", &row, kTopLeft, {106, -62}, {330, 36}, {0, 1});
   item->dateText = ui::AddText(date.gameObject(), "", 23, kGrey, engine::FontStyle::Normal, engine::TextAnchor::MiddleLeft);
-  item->amountText = Amount(scene, "AmountText", &row, kRight, {-24, 4}, {190, 60}, 40, kRed, engine::TextAnchor::MiddleRight);
-  item->amountText->rectTransform().SetPivot({1.0f, 0.5f});
+  // The amount shares the title's line, so the date below has the row's width.
+  item->amountText = Amount(scene, "AmountText", &row, kTopRight, {-24, -14}, {190, 48}, 40, kRed,
+                            engine::TextAnchor::MiddleRight);
+  item->amountText->rectTransform().SetPivot({1.0f, 1.0f});
   return &row;
 }
 
@@ -421,9 +448,9 @@ void BuildHistoryPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw)
   amount->SetText("$0");
   panel->amountText = amount;
 
-  GameObject& list = ui::Fill(scene, "List", &area).gameObject();
-  RectTransform::Of(list).SetOffsets({24, 180}, {-24, -324});
-  list.AddComponent<engine::RectMask>();
+  GameObject& listView = ui::Fill(scene, "ListView", &area).gameObject();
+  RectTransform::Of(listView).SetOffsets({24, 180}, {-24, -324});
+  GameObject& list = ScrollList(scene, "List", listView);
   auto* column = list.AddComponent<engine::VerticalLayoutGroup>();
   column->SetSpacing(14);
   column->SetControlChildWidth(true);

@@ -224,4 +224,48 @@ TEST(AudioSilentTest, WithoutADeviceSourcesKeepTheirStateSilently) {
   EXPECT_EQ(counter.errors, 1);
 }
 
+// In a window the device opens on a thread of its own while the game starts; the first sound waits for it,
+// and a device that cannot open falls back to the dummy driver on the main thread, as it does when opened
+// at once.
+TEST(AudioWindowTest, TheDeviceOpensOnAThreadAndTheFirstSoundWaitsForIt) {
+  struct Case {
+    const char* driver;
+    int warnings;
+  };
+  const Case cases[] = {{"dummy", 0}, {"no-such-driver", 1}};
+  const char* saved = std::getenv("SDL_AUDIODRIVER");
+  const std::string previous = saved ? saved : "";
+  fs::path root = fs::temp_directory_path() / ("mosaic-window-audio-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Audio");
+  WriteWav(root / "Audio" / "tone.wav", 3.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    int warnings = 0;
+    engine::log::SetListener(
+        [](engine::log::Level level, std::string_view, void* count) {
+          if (level == engine::log::Level::Warn) ++*static_cast<int*>(count);
+        },
+        &warnings);
+    {
+      engine::AppConfig config;
+      config.assetDir = root;
+      engine::App app(config);
+      auto& audio = app.AddSubsystem(std::make_unique<engine::AudioSubsystem>(false));
+      auto* source = app.scene().CreateObject("Speaker")->AddComponent<engine::AudioSource>();
+      source->SetClip(engine::AudioClip::Load("Audio/tone"));
+      source->Play();
+      EXPECT_EQ(Playing(), 1) << "the first sound plays on the device opened meanwhile";
+      EXPECT_TRUE(audio.isOpen());
+      source->Stop();
+      engine::AudioClip::ClearCache();
+    }
+    engine::log::SetListener(nullptr, nullptr);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+  if (saved) setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+  fs::remove_all(root);
+}
+
 }  // namespace

@@ -419,8 +419,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, TunnelTest,
 // A heap of cubes knocked about while bodies leave it, switch to kinematic and come back: what happens
 // must not depend on where the allocator put things, or the same game played twice plays out differently.
 std::vector<Vec3> PlayAHeap(size_t padding) {
-  std::vector<std::unique_ptr<char[]>> shift;  // moves the heap's later allocations around
-  for (size_t i = 0; i < padding; ++i) shift.push_back(std::make_unique<char[]>(64 + 48 * (i % 7)));
+  // Moves the heap's later allocations around: blocks of the sizes the physics allocates, every other one
+  // given back at once, so the allocator hands those holes out again last-freed first, and later objects
+  // come to lie in another order than they were made in.
+  std::vector<std::unique_ptr<char[]>> shift;
+  for (size_t i = 0; i < padding; ++i) shift.push_back(std::make_unique<char[]>(16 + 16 * (i % 9)));
+  for (size_t i = 0; i < shift.size(); i += 2) shift[i].reset();
   engine::AppConfig config;
   config.frameTime = 0.02f;
   engine::App app(config);

@@ -98,8 +98,9 @@ TEST_F(FillTest, TheCollectorWakesASleepingCubeAndPushesItIntoAGroove) {
   GameManager* game = PlayRow();
   const Vec3 centre = Grooves()[1]->GetCenterPosition();
   Cube* cube = Cubes()[0];
-  // Beyond the picture, clear of the tower that stands before it, and pushed back towards the player.
-  Launch(cube, centre + Vec3(0.0f, 0.005f, 0.6f), Vec3(0.0f));
+  // On the board beyond the picture, clear of the tower that stands before it, and pushed back towards the
+  // player.
+  Launch(cube, Above(Grooves()[1], playtest::kScale * 0.5f + 0.005f) + Vec3(0.0f, 0.0f, 0.6f), Vec3(0.0f));
   cube->GetRigidbody()->Sleep();
   engine::Rigidbody* collector = Collector().gameObject().GetComponent<engine::Rigidbody>();
   collector->MovePosition({centre.x, collector->position().y, centre.z + 1.4f});

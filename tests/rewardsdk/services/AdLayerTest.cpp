@@ -283,6 +283,21 @@ TEST_F(AdLayerTest, ARequestBeforeTheLayerStartsFailsWithItsPlacement) {
   EXPECT_EQ(RewardVideoAd::getRewardedCount(), 0);
 }
 
+TEST_F(AdLayerTest, WithoutAStartedMediationEveryInterstitialRequestStillHearsItsFailure) {
+  NewApp();
+  std::filesystem::remove(dataDir / engine::PushAnalytics::kFileName);
+  Ad::Init("");
+  for (int i = 0; i < 3; ++i) {
+    Ad::Interstitial::Show("ins_replay", Note("fail"));
+    RunSeconds(0.5f);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail ins_replay", "fail ins_replay", "fail ins_replay"}))
+      << "no request waits for a load that cannot answer";
+  const auto funnel = FunnelOf("ins");
+  ASSERT_GE(funnel.size(), 3u);
+  EXPECT_EQ(funnel[2], NoFill(1, "code:  0, description: mediation not started"));
+}
+
 TEST_F(AdLayerTest, TheCacheCountsFollowWhatIsLoadedAndReachTheGameRewardRequests) {
   ads.loadDelay = 30.0f;
   ASSERT_TRUE(StartSdk());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/DesktopNativeUtils.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/prefs/Prefs.h"
 #include "rewardsdk/services/AttributionReceiver.h"
 #include "rewardsdk/services/DUZURBridge.h"
 #include "rewardsdk/services/EventDispatcher.h"
 #include "rewardsdk/services/ZTEventConst.h"
+#include "rewardsdk/ui/ZTArchiveManager.h"
 #include "tests/rewardsdk/services/RecordingNativeClass.h"
 #include "tests/rewardsdk/services/SdkFixture.h"
 
@@ -63,7 +65,7 @@ TEST_F(StartupTest, AFreshLoginFillsTheSharedDataAndTheTrackerWaitsForTheChannel
   EXPECT_EQ(Net::deviceInfo.channel, "Organic");
   EXPECT_EQ(log.Count("EventTracker Init"), 1) << "started once the channel is known";
   EXPECT_TRUE(RunUntil([&] { return log.Count("激励用户") == 1; })) << "the reward-user check waited for the channel";
-  EXPECT_EQ(engine::Prefs::GetInt(Net::ARCHIVE_IS_REWARD, -1), 1);
+  EXPECT_EQ(ZTArchiveManager::IsReward(), 1);
 }
 
 TEST_F(StartupTest, TheBalancesAreTheBackendsAfterARestart) {
@@ -263,7 +265,7 @@ TEST_F(StartupTest, TheRewardUserDecisionFollowsTheServiceAndFallsBackOnTheStore
     UseOwnBackend(c.strategies);
     NewApp();
     engine::Prefs::SetString(Net::CHANNEL_KEY, "Organic");
-    engine::Prefs::SetInt(Net::ARCHIVE_IS_REWARD, c.storedBefore);
+    ZTArchiveManager::SetIsReward(c.storedBefore);
     bool done = false;
     Net::Init([&](bool, const std::optional<UserInfo>&) { done = true; });
     ASSERT_TRUE(RunUntil([&] { return done; })) << c.name;
@@ -271,8 +273,36 @@ TEST_F(StartupTest, TheRewardUserDecisionFollowsTheServiceAndFallsBackOnTheStore
     Net::IsMotivateByChannel([&](bool reward) { answers.push_back(reward); });
     ASSERT_TRUE(RunUntil([&] { return !answers.empty(); })) << c.name;
     EXPECT_EQ(answers, std::vector<bool>{c.answer}) << c.name;
-    EXPECT_EQ(engine::Prefs::GetInt(Net::ARCHIVE_IS_REWARD, -1), c.storedAfter) << c.name;
+    EXPECT_EQ(ZTArchiveManager::IsReward(), c.storedAfter) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, AMailGoesThroughTheBridgeWithTheProductAndVersionInItsSubject) {
+  NewApp();
+  {
+    LogLines log;
+    DUZURBridge::SendEmail("support@example.com", "Withdraw_error", "User ID:42");
+    EXPECT_EQ(log.Count("no desktop to open mailto:support@example.com on (headless)"), 1)
+        << "headless the mail is only logged, without its subject and body";
+    EXPECT_EQ(log.Count("User ID"), 0);
+  }
+  EXPECT_EQ(engine::UrlOpener::MailTo("support@example.com", "Mosaic_V1_Withdraw error", "User ID:42\n"),
+            "mailto:support@example.com?subject=Mosaic_V1_Withdraw%20error&body=User%20ID%3A42%0A");
+
+  auto utils = std::make_shared<sdktest::RecordingNativeClass>();
+  sdktest::BindRecording binding(utils);
+  DeviceUtil::SetPlatform(RuntimePlatform::Android);
+  DUZURBridge::Init();
+  DUZURBridge::SendEmail("support@example.com", "Withdraw_error", "User ID:42");
+  const auto calls = utils->CallsOf("sendEmail");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(sdktest::TextsOf(calls[0].args),
+            (std::vector<std::string>{"support@example.com", "Mosaic_V" + DeviceUtil::VersionName() + "_Withdraw_error",
+                                      "User ID:42"}));
 }
 
 }  // namespace

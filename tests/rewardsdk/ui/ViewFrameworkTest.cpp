@@ -11,7 +11,12 @@
 #include "engine/ui/Text.h"
 #include "rewardsdk/ui/ButtonClickHelper.h"
 #include "rewardsdk/ui/PrefabManager.h"
+#include "rewardsdk/ui/MoneyPanel.h"
+#include "rewardsdk/ui/WithdrawPanel.h"
+#include "rewardsdk/ui/ZTBoxView.h"
 #include "rewardsdk/ui/ZTToastView.h"
+#include "rewardsdk/ui/ZTWithdrawView.h"
+#include "engine/ui/SafeArea.h"
 
 namespace {
 
@@ -170,6 +175,38 @@ TEST_F(ViewTreeTest, ARegisteredClickRunsOncePerRegistrationAndOnlyClicksReachTh
   Click(*row);
   EXPECT_EQ(onlyClicks, 1);
   EXPECT_EQ(clicked, row);
+}
+
+}  // namespace
+
+namespace {
+
+// A phone with a notch above and a gesture bar below: the safe area leaves 90 pixels at the top and 60 at
+// the bottom of 720 x 1280.
+class SafeAreaTest : public ztview::ViewFixture {
+ protected:
+  SafeAreaTest() { engine::SafeArea::SetScreenSafeArea(engine::Rect2D{{0, 60}, {720, 1190}}); }
+  ~SafeAreaTest() override { engine::SafeArea::SetScreenSafeArea(std::nullopt); }
+  static bool Inside(engine::GameObject& object) {
+    const engine::Rect2D r = engine::RectTransform::Of(object).screenRect();
+    return r.min.x >= -0.5f && r.min.y >= 59.5f && r.max.x <= 720.5f && r.max.y <= 1190.5f;
+  }
+};
+
+TEST_F(SafeAreaTest, TheFloatingButtonAndTheWalletsControlsStayInsideTheSafeArea) {
+  ZTBoxView* box = canvas().AddView<ZTBoxView>();
+  ASSERT_NE(box, nullptr);
+  ZTBoxView::ShowSmallRed();
+  ZTWithdrawView* wallet = canvas().AddView<ZTWithdrawView>();
+  ASSERT_NE(wallet, nullptr);
+  wallet->moneyPanel->Show();
+  Seconds(0.5f);
+  EXPECT_TRUE(Inside(*box->smallRedBtn));
+  EXPECT_TRUE(Inside(*wallet->moneyPanel->backObj));
+  EXPECT_TRUE(Inside(*wallet->moneyPanel->historyBtn));
+  wallet->withdrawPanel->Show(WithdrawData{});
+  Seconds(0.5f);
+  EXPECT_TRUE(Inside(*wallet->withdrawPanel->withdrawBtn));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/platform/AdMediation.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/TextRenderer.h"
 #include "game/CoinManager.h"
 #include "game/PlayerController.h"
 #include "rewardsdk/services/Ad.h"
@@ -67,9 +68,17 @@ class SkinPanelTest : public HudFixture {
   SkinPanel* shop = nullptr;
 };
 
-TEST_F(SkinPanelTest, PagingShowsEachPagesPriceAndTheRewardLabelStays) {
+TEST_F(SkinPanelTest, PagingShowsEachPagesPriceItsDotAndTheRewardLabelStays) {
   Open(10);
   EXPECT_EQ(TextAt("UnlockRandomDiamondText"), "150");
+  ASSERT_EQ(shop->pageIndicator.size(), SkinManager::skinTypes.size()) << "a dot a page";
+  auto shownDot = [&] {
+    int shown = -1;
+    for (size_t i = 0; i < shop->pageIndicator.size(); ++i)
+      if (shop->pageIndicator[i]->color() == SkinPanel::kPageDotShown) shown = shown < 0 ? static_cast<int>(i) : 99;
+    return shown;
+  };
+  EXPECT_EQ(shownDot(), 0);
   struct Step {
     int page;
     const char* price;
@@ -80,6 +89,7 @@ TEST_F(SkinPanelTest, PagingShowsEachPagesPriceAndTheRewardLabelStays) {
     EXPECT_EQ(shop->currentSelectPageIndex(), step.page);
     EXPECT_EQ(TextAt("UnlockRandomDiamondText"), step.price);
     EXPECT_EQ(shop->freeDiamondText->text(), "+100");
+    EXPECT_EQ(shownDot(), step.page) << "the shown page's dot alone is filled";
   }
 }
 
@@ -174,6 +184,16 @@ TEST_F(SkinPanelTest, TooFewDiamondsRaiseTheMessageAndChangeNothing) {
   ASSERT_NE(rise, nullptr);
   EXPECT_EQ(rise->transform().parent(), &shop->unlockRandomBtn->transform());
   EXPECT_EQ(TextAt("RiseText"), "Not Enough Diamond");
+  // The message shrinks to its box, which keeps inside the panel.
+  engine::Text* message = rise->GetComponent<engine::Text>();
+  const engine::Rect2D box = engine::RectTransform::Of(*rise).screenRect();
+  const engine::Rect2D panel = engine::RectTransform::Of(*shop->panel.Get()).screenRect();
+  EXPECT_GE(box.min.x, panel.min.x);
+  EXPECT_LE(box.max.x, panel.max.x);
+  engine::TextSettings settings;
+  settings.pixelSize = message->resolvedFontSize(1.0f);
+  settings.style = message->fontStyle();
+  EXPECT_LE(engine::TextRenderer::Measure(message->text(), settings).width, box.max.x - box.min.x + 0.5f);
   EXPECT_EQ(CoinManager::Instance()->GetCoin(), 149);
   EXPECT_EQ(SkinManager::Instance()->GetSkinCount(SkinType::Common, UnlockStatus::Unlocked), 1);
 }

@@ -1,5 +1,0 @@
-#include "rewardsdk/services/AdsManager.h"
-
-#include "engine/platform/AdMediation.h"
-
-bool AdsManager::IsRewardedVideoAvailable() { return engine::AdMediation::IsRewardedVideoAvailable(); }
