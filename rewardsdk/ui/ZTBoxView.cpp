@@ -365,6 +365,9 @@ void ZTBoxView::Refresh() {
   SetText(accountPanelAccountText, balance);
   SetText(accountText, balance);
   SetText(awardText, "$" + NumberFormat::F2(OfferedAmount()));
+  // A withdrawal may have used up the option the hints named.
+  SetText(accountTipsText, CashOutTip());
+  SetText(openTipsText, CashOutTip());
 }
 
 void ZTBoxView::RevealSmallRed() { SetActive(smallRedBtn, !s_smallRedHidden); }
