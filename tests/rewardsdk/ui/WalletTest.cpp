@@ -179,6 +179,18 @@ TEST_F(WalletTest, TheBoxesCashOutHintNamesTheFirstOptionLeftOnceAOneTimeOneIsUs
   EXPECT_EQ(Text(box().accountTipsText), "Reach $1 to cash out to PayPal");
 }
 
+TEST_F(WalletTest, BackFromAWithdrawalTheOpenedBoxStillShowsWhatItGave) {
+  EarnAndOpenWallet(1);
+  ASSERT_TRUE(ZTGlobalData::gameRedEnvelope);
+  ZTGlobalData::gameRedEnvelope->award.amount = 0.07f;  // the next box's amount, as the booking answered it
+  Fill(0.25f, "a@b.co", "a@b.co");
+  Withdraw();
+  ASSERT_EQ(Withdrawals(), 1);
+  EXPECT_TRUE(box().openPanel->activeInHierarchy()) << "the opened box waits under the wallet";
+  EXPECT_EQ(Text(box().awardText), "$0.25") << "\"You got\" names what this box paid, not the next one";
+  EXPECT_EQ(Text(box().accountText), "$0.00");
+}
+
 TEST_F(WalletTest, BlanksAroundAValidAddressAreAcceptedAndSentAsTyped) {
   EarnAndOpenWallet(1);
   Fill(0.25f, " a@b.co ", " a@b.co ");
