@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rewardsdk/wire/SecureRandom.h"
 #include "rewardsdk/wire/records/GameServerResponse.h"
 
 namespace {
@@ -28,9 +27,15 @@ GameAward Award(const StoreSession::Envelope& envelope) {
 
 }  // namespace
 
-GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log,
-                         BackendMetrics& metrics)
-    : m_config(config), m_store(store), m_clock(clock), m_log(log), m_metrics(metrics), m_envelope(config, clock, log) {}
+GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, BackendDraw draw,
+                         const BackendLog& log, BackendMetrics& metrics)
+    : m_config(config),
+      m_store(store),
+      m_clock(clock),
+      m_draw(std::move(draw)),
+      m_log(log),
+      m_metrics(metrics),
+      m_envelope(config, clock, log) {}
 
 void GameService::Register(httplib::Server& server) {
   auto bind = [this](const char* endpoint, Action action) {
@@ -46,7 +51,7 @@ void GameService::Register(httplib::Server& server) {
 std::optional<StoreSession::Envelope> GameService::OfferedEnvelope(StoreSession& db, std::int64_t userId) {
   const std::int64_t low = std::llround(m_config.envelopes.minAmount * 100.0);
   const std::int64_t high = std::llround(m_config.envelopes.maxAmount * 100.0);
-  const std::int64_t amount = low + SecureRandom::Below(static_cast<std::uint32_t>(high - low + 1));
+  const std::int64_t amount = low + m_draw(static_cast<std::uint32_t>(high - low + 1));
   return db.OfferEnvelope(userId, kRedEnvelope, amount, m_clock());
 }
 
