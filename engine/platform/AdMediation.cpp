@@ -214,7 +214,11 @@ void UpdateBannerStrip() {
   scaler->SetReferenceResolution({720, 1280});
   scaler->SetMatchWidthOrHeight(0.0f);
   const bool top = s.bannerPosition == BannerPosition::Top;
-  RectTransform& strip = RectTransform::Of(*scene.CreateObject("Strip", &root->transform()));
+  // At the safe area's edge: a notch or a home bar never covers the banner.
+  RectTransform& safe = RectTransform::Of(*scene.CreateObject("SafeArea", &root->transform()));
+  safe.Stretch();
+  safe.gameObject().AddComponent<SafeArea>();
+  RectTransform& strip = RectTransform::Of(*scene.CreateObject("Strip", &safe.transform()));
   strip.SetAnchors({0.0f, top ? 1.0f : 0.0f}, {1.0f, top ? 1.0f : 0.0f});
   strip.SetPivot({0.5f, top ? 1.0f : 0.0f});
   strip.SetSizeDelta({0.0f, kBannerHeight});

@@ -23,7 +23,7 @@ bool Inside(const engine::Rect2D& inner, const engine::Rect2D& outer) {
          inner.max.x <= outer.max.x + kSlack && inner.max.y <= outer.max.y + kSlack;
 }
 
-// The full-screen ad a window shows, on a phone whose notch and home bar take the screen's top and bottom.
+// The ads a window shows, on a phone whose notch and home bar take the screen's top and bottom.
 class AdOverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +71,17 @@ TEST_F(AdOverlayTest, TheAdsCloseAndSkipButtonsLieInsideTheSafeArea) {
   app->Frame();
   EXPECT_TRUE(Inside(ScreenRectOf("AdOverlay/Backdrop/SafeArea/Close"), safe)) << "below the notch";
   EXPECT_TRUE(Inside(safe, ScreenRectOf("AdOverlay/Backdrop"))) << "the ad itself still fills the screen";
+}
+
+TEST_F(AdOverlayTest, TheBottomBannerSitsAboveTheHomeBar) {
+  AdMediation::LoadBanner(engine::BannerPosition::Bottom);
+  AdMediation::Advance(0.2f);
+  ASSERT_TRUE(AdMediation::IsBannerVisible());
+  app->Frame();
+  const engine::Rect2D strip = ScreenRectOf("AdBanner/SafeArea/Strip");
+  const engine::Rect2D safe = engine::SafeArea::ScreenSafeArea();
+  EXPECT_TRUE(Inside(strip, safe));
+  EXPECT_NEAR(strip.min.y, safe.min.y, 1.0f) << "on the safe area's bottom edge";
 }
 
 }  // namespace
