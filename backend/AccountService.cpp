@@ -80,20 +80,19 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   if (visitor.empty()) return m_envelope.Refuse(res, 400, 400, "no visitor id");
 
   const std::int64_t now = m_clock();
-  // One transaction: a login always writes, and its reads then run where the writes do.
+  const StoreSession::Token token = StoreSession::NewToken();
+  // One transaction: a login always writes, and its read then runs where the write does.
   StoreSession db = m_store.Session();
   bool isNew = false;
-  std::optional<StoreSession::User> user;
-  std::optional<std::string> token;
-  std::pair<std::int64_t, std::int64_t> balances;
+  std::optional<StoreSession::LoginUser> found;
   const bool committed = db.Transact([&](StoreSession& tx) {
-    user = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
-    token = user ? tx.IssueToken(user->id, now) : std::nullopt;
-    if (token) balances = tx.CashAndCoins(user->id);
-    return token.has_value();
+    found = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
+    return found && tx.IssueToken(found->user.id, token, now);
   });
   if (!committed) return m_envelope.Refuse(res, 500, 500, "login failed");
-  const auto [cash, coins] = balances;
+  const StoreSession::User* user = &found->user;
+  const std::int64_t cash = found->cashHundredths;
+  const std::int64_t coins = found->coinHundredths;
 
   UserInfo info;
   info.country = user->country;
@@ -109,7 +108,7 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   info.balanceInfos.push_back(BalanceInfo{kCoins, "COIN", Amount(coins)});
   LoginResponse response;
   response.msg = "success";
-  response.data = LoginResponseData{*token, info, user->uk};
+  response.data = LoginResponseData{token.text, info, user->uk};
   m_log.Info("visitor {} logged in{}", user->uid, isNew ? " (new)" : "");
   m_metrics.CountLogin();
   m_envelope.Reply(res, response);

@@ -1,6 +1,9 @@
 #include "backend/BackendStore.h"
 
+#include <linux/futex.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -65,6 +68,19 @@ CREATE INDEX push_messages_uid ON push_messages(uid, id);
 CREATE INDEX push_messages_topic ON push_messages(topic, id);
 CREATE TABLE push_handed(message_id BIGINT NOT NULL, user_id BIGINT NOT NULL, PRIMARY KEY(message_id, user_id));
 )";
+
+// A waiter sleeps in the kernel at once: the standard library's atomic wait first spins and yields its core
+// over and over, which on a busy machine takes the time the request running the transaction needs.
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+
+void SleepWhile(std::atomic<int>& state, int value) {
+  while (state.load(std::memory_order_acquire) == value)
+    ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void Wake(std::atomic<int>& state) {
+  ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 std::string ForDialect(std::string sql, SqlDialect dialect) {
   const std::string id = dialect == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY"
@@ -172,7 +188,7 @@ bool BackendStore::Combine(StoreSession& session, const std::function<bool(Store
   }
   // Either another request runs this body, or this request's turn comes. The states are set and notified
   // under the lock, so taking it once more here means the notifying request is done with `mine`.
-  mine.state.wait(0);
+  SleepWhile(mine.state, 0);
   { std::lock_guard lock(m_combineMutex); }
   if (mine.state == 1) return mine.committed;
 
@@ -202,14 +218,14 @@ bool BackendStore::Combine(StoreSession& session, const std::function<bool(Store
     if (waiting == &mine) continue;
     waiting->committed = waiting->committed && committed;
     waiting->state = 1;
-    waiting->state.notify_one();
+    Wake(waiting->state);
   }
   // The turn goes on to the first request that came meanwhile, if any.
   if (m_waiting.empty()) {
     m_combining = false;
   } else {
     m_waiting.front()->state = 2;
-    m_waiting.front()->state.notify_one();
+    Wake(m_waiting.front()->state);
   }
   return mineCommitted;
 }

@@ -24,10 +24,9 @@ struct SqliteConnection::Handle {
     }
     sqlite3_busy_timeout(db, 5000);
     // WAL lets readers go on beside the writer; NORMAL survives a crash of the program, not of the machine.
-    // Pages of the file are read through a mapping: a reader whose cache a commit made stale reads them
-    // again without a system call each.
-    if (!file.empty() && !(handle->Script("PRAGMA journal_mode=WAL") && handle->Script("PRAGMA synchronous=NORMAL") &&
-                           handle->Script("PRAGMA mmap_size=268435456")))
+    // No memory mapping of the file: a reader drops its mapping at the first read after any commit and maps
+    // the whole file again, and every unmapping stops all the program's cores to flush their address caches.
+    if (!file.empty() && !(handle->Script("PRAGMA journal_mode=WAL") && handle->Script("PRAGMA synchronous=NORMAL")))
       return nullptr;
     return handle;
   }
@@ -72,6 +71,11 @@ struct SqliteConnection::Handle {
   }
 
   bool Script(const std::string& sql) {
+    // A statement alone (BEGIN, SAVEPOINT, COMMIT: several in every transaction) is prepared once and kept.
+    if (sql.find(';') == std::string::npos) {
+      sqlite3_stmt* statement = Prepared(sql);
+      return statement && Run(statement, {}).has_value();
+    }
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
     m_log.Error("database command failed: {}", message ? message : "unknown error");
