@@ -109,7 +109,9 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   LoginResponse response;
   response.msg = "success";
   response.data = LoginResponseData{token.text, info, user->uk};
-  m_log.Info("visitor {} logged in{}", user->uid, isNew ? " (new)" : "");
+  // Logins are counted in the metrics; a line for each, thousands a second, is for debugging only.
+  if (isNew) m_log.Info("visitor {} logged in for the first time", user->uid);
+  else m_log.Debug("visitor {} logged in", user->uid);
   m_metrics.CountLogin();
   m_envelope.Reply(res, response);
 }

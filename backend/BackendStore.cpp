@@ -186,10 +186,8 @@ bool BackendStore::Combine(StoreSession& session, const std::function<bool(Store
       mine.state = 2;
     }
   }
-  // Either another request runs this body, or this request's turn comes. The states are set and notified
-  // under the lock, so taking it once more here means the notifying request is done with `mine`.
+  // Either another request runs this body, or this request's turn comes.
   SleepWhile(mine.state, 0);
-  { std::lock_guard lock(m_combineMutex); }
   if (mine.state == 1) return mine.committed;
 
   // This request's turn: one transaction for what is waiting, its own body among it (it waits at the front).
@@ -212,22 +210,28 @@ bool BackendStore::Combine(StoreSession& session, const std::function<bool(Store
   open = open && (!alone || batch.front()->committed);
   const bool committed = open && session.Commit();
   if (!committed) session.Rollback();
-  const bool mineCommitted = mine.committed && committed;
-  std::lock_guard lock(m_combineMutex);
+  // The turn goes on to the first request that came meanwhile, if any, before the batch's requests are woken.
+  // Only this request hands the turn on, so the next one stays queued, and alive, until it is handed.
+  Waiting* next = nullptr;
+  {
+    std::lock_guard lock(m_combineMutex);
+    if (m_waiting.empty()) m_combining = false;
+    else next = m_waiting.front();
+  }
+  if (next) {
+    next->state = 2;
+    Wake(next->state);
+  }
   for (Waiting* waiting : batch) {
     if (waiting == &mine) continue;
     waiting->committed = waiting->committed && committed;
-    waiting->state = 1;
-    Wake(waiting->state);
+    // Once its state changes the waiter may return, and its `Waiting` with it: the wake after uses only the
+    // address, and a futex wake at an address nobody waits on does nothing.
+    std::atomic<int>& state = waiting->state;
+    state = 1;
+    Wake(state);
   }
-  // The turn goes on to the first request that came meanwhile, if any.
-  if (m_waiting.empty()) {
-    m_combining = false;
-  } else {
-    m_waiting.front()->state = 2;
-    Wake(m_waiting.front()->state);
-  }
-  return mineCommitted;
+  return mine.committed && committed;
 }
 
 int BackendStore::inUse() const {
