@@ -81,11 +81,12 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
 
   const std::int64_t now = m_clock();
   const StoreSession::Token token = StoreSession::NewToken();
-  // One transaction: a login always writes, and its read then runs where the write does.
+  // A login always writes, so on SQLite its read runs where the write does. The user is made insert-or-nothing
+  // and the token is one upsert: each holds alone, and on PostgreSQL a login is two round trips.
   StoreSession db = m_store.Session();
   bool isNew = false;
   std::optional<StoreSession::LoginUser> found;
-  const bool committed = db.Transact([&](StoreSession& tx) {
+  const bool committed = db.Apply([&](StoreSession& tx) {
     found = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
     return found && tx.IssueToken(found->user.id, token, now);
   });

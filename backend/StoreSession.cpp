@@ -100,6 +100,10 @@ bool StoreSession::Transact(const std::function<bool(StoreSession&)>& body) {
   }
   return Commit();
 }
+bool StoreSession::Apply(const std::function<bool(StoreSession&)>& body) {
+  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body);
+  return m_connection->Usable() && body(*this);
+}
 bool StoreSession::Ping() { return m_connection->Usable() && Run("SELECT 1").has_value(); }
 
 std::optional<StoreSession::User> StoreSession::FindVisitor(const std::string& visitor) {

@@ -90,6 +90,11 @@ class StoreSession {
   // fails undoes only its own writes), which spares every request a commit and a turn of its own. `body`
   // must not start another transaction.
   bool Transact(const std::function<bool(StoreSession&)>& body);
+  // Runs `body`, whose statements each keep their rule alone and need no transaction around them: on SQLite
+  // as Transact (a write takes the writer's turn anyway, and shares its commit with the others waiting), on
+  // PostgreSQL each statement committed as it runs, without the round trips of BEGIN and COMMIT. False when
+  // `body` failed; what it wrote before failing may stay.
+  bool Apply(const std::function<bool(StoreSession&)>& body);
 
   bool Begin();
   bool Commit();

@@ -113,6 +113,43 @@ class PinnedHere {
   cpu_set_t m_before;
 };
 
+struct ProcessTime {
+  int parent = 0;
+  double seconds = 0.0;  // processor time used so far, all threads, user and system
+};
+
+ProcessTime ProcessCpu(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ProcessTime time;
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos) return time;
+  std::stringstream fields(text.substr(name + 2));
+  std::string field;
+  double ticks = 0.0;
+  // After the name: the state is field 3, the parent 4, utime and stime 14 and 15.
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 4) time.parent = std::stoi(field);
+    if (index >= 14) ticks += std::stod(field);
+  }
+  time.seconds = ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return time;
+}
+
+// Processor time of a process and its children: a PostgreSQL server serves each connection in a child.
+double TreeCpuSeconds(int pid) {
+  if (pid <= 0) return 0.0;
+  double seconds = ProcessCpu(pid).seconds;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    const ProcessTime child = ProcessCpu(std::stoi(name));
+    if (child.parent == pid) seconds += child.seconds;
+  }
+  return seconds;
+}
+
 // A server process of the bench's, stopped when this goes.
 class Server {
  public:
@@ -141,18 +178,7 @@ class Server {
     return false;
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-  // Processor time the process has used so far, all its threads, user and system.
-  double CpuSeconds() const {
-    std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::stringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0.0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int index = 3; index <= 15 && fields >> field; ++index)
-      if (index >= 14) ticks += std::stod(field);
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  }
+  double CpuSeconds() const { return ProcessCpu(m_pid).seconds; }
 
  private:
   pid_t m_pid = -1;
@@ -255,7 +281,8 @@ const char* Name(Op op) {
 
 struct Cell {
   double rps = 0.0;
-  double cpuMicroseconds = 0.0;  // the servers' processor time per request
+  double cpuMicroseconds = 0.0;          // the servers' processor time per request
+  double databaseCpuMicroseconds = 0.0;  // the PostgreSQL server's
   double p50 = 0.0;  // milliseconds
   double p99 = 0.0;
   long errors = 0;
@@ -486,6 +513,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<Server>> servers;
     std::vector<std::string> urls;
     std::vector<Op> ops;
+    bool postgres = false;
   };
   std::vector<Target> targets;
   // Each command runs on its own CPUs (the first, or the one given beside it).
@@ -537,6 +565,7 @@ int main(int argc, char** argv) {
     add("PostgreSQL, 1 instance", {backend(one)}, wire, "/healthz");
     add("PostgreSQL, 2 instances", {backend(two), backend(two)}, wire, "/healthz",
         {&options.serverCpus, &options.secondCpus});
+    targets[targets.size() - 2].postgres = targets.back().postgres = true;
   }
 
   std::printf("%d worker threads per server, %.1f s per cell, %d round(s), %u cores; CPUs: load generator %s, "
@@ -545,8 +574,8 @@ int main(int argc, char** argv) {
               CpuList(options.clientCpus).c_str(), CpuList(options.serverCpus).c_str(),
               CpuList(options.secondCpus).c_str(), CpuList(options.postgresCpus).c_str());
   std::printf("| round | backend | operation | clients | requests/s | p50 ms | p99 ms | server CPU us/request | "
-              "errors |\n");
-  std::printf("|---:|---|---|---:|---:|---:|---:|---:|---:|\n");
+              "PostgreSQL CPU us/request | errors |\n");
+  std::printf("|---:|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
   // Per cell "backend|operation|clients", one entry a round; the ratios are taken within a round.
   std::map<std::string, std::vector<Cell>> cells;
   std::map<std::string, std::vector<double>> ratios;
@@ -558,14 +587,18 @@ int main(int argc, char** argv) {
       for (const auto& server : target.servers) seconds += server->CpuSeconds();
       return seconds;
     };
+    const int databasePid = target.postgres ? database->pid() : 0;
     const double before = cpu();
+    const double databaseBefore = TreeCpuSeconds(databasePid);
     Cell cell = Load(target.urls, op, clients, options.seconds, ++load, options.clientCpus);
-    if (cell.requests > 0) cell.cpuMicroseconds = (cpu() - before) * 1e6 / static_cast<double>(cell.requests);
+    const double requests = static_cast<double>(std::max(1L, cell.requests));
+    cell.cpuMicroseconds = (cpu() - before) * 1e6 / requests;
+    cell.databaseCpuMicroseconds = (TreeCpuSeconds(databasePid) - databaseBefore) * 1e6 / requests;
     return cell;
   };
   auto print = [](int round, const std::string& name, const char* op, int clients, const Cell& cell) {
-    std::printf("| %d | %s | %s | %d | %.0f | %.2f | %.2f | %.0f | %ld |\n", round, name.c_str(), op, clients,
-                cell.rps, cell.p50, cell.p99, cell.cpuMicroseconds, cell.errors);
+    std::printf("| %d | %s | %s | %d | %.0f | %.2f | %.2f | %.0f | %.0f | %ld |\n", round, name.c_str(), op, clients,
+                cell.rps, cell.p50, cell.p99, cell.cpuMicroseconds, cell.databaseCpuMicroseconds, cell.errors);
     std::fflush(stdout);
   };
   // The machine is shared, so each backend's cells are measured right after a cell of the trivial handler
@@ -612,7 +645,8 @@ int main(int argc, char** argv) {
     return Median(values);
   };
   std::printf("\nMedians over the rounds:\n\n| backend | operation | clients | requests/s | p50 ms | p99 ms | "
-              "server CPU us/request | ratio to the ceiling (lowest-highest) |\n|---|---|---:|---:|---:|---:|---:|---|\n");
+              "server CPU us/request | PostgreSQL CPU us/request | ratio to the ceiling (lowest-highest) |\n"
+              "|---|---|---:|---:|---:|---:|---:|---:|---|\n");
   for (const auto& [key, list] : cells) {
     const size_t bar = key.find('|');
     const size_t bar2 = key.find('|', bar + 1);
@@ -621,10 +655,10 @@ int main(int argc, char** argv) {
       const auto [low, high] = std::minmax_element(it->second.begin(), it->second.end());
       ratioText = fmt::format("{:.2f}x ({:.2f}-{:.2f})", Median(it->second), *low, *high);
     }
-    std::printf("| %s | %s | %s | %.0f | %.2f | %.2f | %.0f | %s |\n", key.substr(0, bar).c_str(),
+    std::printf("| %s | %s | %s | %.0f | %.2f | %.2f | %.0f | %.0f | %s |\n", key.substr(0, bar).c_str(),
                 key.substr(bar + 1, bar2 - bar - 1).c_str(), key.substr(bar2 + 1).c_str(), median(key, &Cell::rps),
                 median(key, &Cell::p50), median(key, &Cell::p99), median(key, &Cell::cpuMicroseconds),
-                ratioText.c_str());
+                median(key, &Cell::databaseCpuMicroseconds), ratioText.c_str());
   }
   if (options.postgres) {
     std::printf("\nPostgreSQL, two instances over one (median of the rounds' quotients): ");
