@@ -74,6 +74,8 @@ CREATE TABLE push_handed(message_id BIGINT NOT NULL, user_id BIGINT NOT NULL, PR
 static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
 
 void SleepWhile(std::atomic<int>& state, int value) {
+  // A short transaction often ends within a few microseconds: that long the waiter keeps its core.
+  for (int spin = 0; spin < 128 && state.load(std::memory_order_acquire) == value; ++spin) __builtin_ia32_pause();
   while (state.load(std::memory_order_acquire) == value)
     ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
 }
