@@ -51,6 +51,9 @@ NEEDS=(
   "fonts-wqy-microhei|file|/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
   "imagemagick|bin|convert"
   "imagemagick|bin|compare"
+  "clang|bin|clang++-14"
+  "libclang-rt-14-dev|file|/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
+  "llvm-14|bin|llvm-symbolizer-14"
 )
 
 present() {

@@ -12,6 +12,7 @@
 #include "rewardsdk/services/ADController.h"
 #include "rewardsdk/services/DUZUR.h"
 #include "rewardsdk/services/Main.h"
+#include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/templates/UiBuild.h"
 
 namespace mosaic {
@@ -143,6 +144,8 @@ void BuildSdkDemoScene(engine::Scene& scene) {
   Main* main = scene.CreateObject("Main", &canvas->transform())->AddComponent<Main>();
   BuildHome(scene, screen, *main);
   BuildAdPanel(scene, screen, *main);
+  // The SDK's own views (the reward box the demo's button triggers, its toasts) draw on their canvas.
+  rewardsdk::BuildZTCanvas(scene);
 }
 
 }  // namespace mosaic

@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/log/RichText.h"
@@ -23,8 +25,12 @@ bool ConsoleTakesColours() {
   return ::isatty(STDERR_FILENO) == 1 && !(noColour && *noColour) && !(term && std::strcmp(term, "dumb") == 0);
 }
 
+// Lines come from any thread (a server's workers log too). The sinks and the listener change under the lock
+// and are used under it, so a listener is never called after SetListener has replaced it; it is a recursive
+// lock because a listener may log.
 struct State {
-  Level level = Level::Info;
+  std::atomic<Level> level = Level::Info;
+  std::recursive_mutex mutex;
   std::shared_ptr<spdlog::logger> console = spdlog::stderr_color_mt("mosaic");
   std::shared_ptr<spdlog::logger> file;
   Listener listener = nullptr;
@@ -62,7 +68,7 @@ spdlog::level::level_enum ToSpd(Level level) {
 }  // namespace
 
 void SetLevel(Level level) { state().level = level; }
-Level GetLevel() { return state().level; }
+Level GetLevel() { return state().level.load(std::memory_order_relaxed); }
 
 bool AddFileSink(const std::filesystem::path& path) {
   try {
@@ -71,6 +77,7 @@ bool AddFileSink(const std::filesystem::path& path) {
     logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::warn);
+    const std::lock_guard lock(state().mutex);
     state().file = std::move(logger);
     return true;
   } catch (const spdlog::spdlog_ex& e) {
@@ -80,6 +87,7 @@ bool AddFileSink(const std::filesystem::path& path) {
 }
 
 void CloseFileSink() {
+  const std::lock_guard lock(state().mutex);
   if (state().file) state().file->flush();
   state().file.reset();
 }
@@ -87,6 +95,7 @@ void CloseFileSink() {
 void Write(Level level, std::string_view message) {
   State& s = state();
   if (level < s.level || level == Level::Off) return;
+  const std::lock_guard lock(s.mutex);
   if (message.find('<') == std::string_view::npos) {
     s.console->log(ToSpd(level), "{}", message);
     if (s.file) s.file->log(ToSpd(level), "{}", message);
@@ -109,17 +118,20 @@ std::string Excerpt(std::string_view text, std::size_t maxBytes) {
 }
 
 void SetListener(Listener listener, void* user) {
+  const std::lock_guard lock(state().mutex);
   state().listener = listener;
   state().listenerUser = user;
 }
 
 int AddListener(Listener listener, void* user) {
   State& s = state();
+  const std::lock_guard lock(s.mutex);
   s.extras.push_back({++s.lastExtraId, listener, user});
   return s.lastExtraId;
 }
 
 void RemoveListener(int id) {
+  const std::lock_guard lock(state().mutex);
   std::erase_if(state().extras, [id](const State::Extra& extra) { return extra.id == id; });
 }
 

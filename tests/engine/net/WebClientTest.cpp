@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -31,10 +32,10 @@ class WebClientTest : public ::testing::Test {
 };
 
 TEST_F(WebClientTest, SendsMethodHeadersAndBodyAndCollectsTheAnswer) {
-  std::string seen;
+  nettest::Handoff<std::string> seen;
   server.server().Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
-    seen = req.method + " " + req.body + " sign=[" + req.get_header_value("sign") + "] x=" +
-           req.get_header_value("X-Name");
+    seen.Set(req.method + " " + req.body + " sign=[" + req.get_header_value("sign") + "] x=" +
+           req.get_header_value("X-Name"));
     res.status = 201;
     res.set_content("answer", "text/plain");
   });
@@ -48,7 +49,7 @@ TEST_F(WebClientTest, SendsMethodHeadersAndBodyAndCollectsTheAnswer) {
   EXPECT_FALSE(response.transportFailed()) << response.error;
   EXPECT_EQ(response.status, 201);
   EXPECT_EQ(response.body, "answer");
-  EXPECT_EQ(seen, "POST payload sign=[] x=value");
+  EXPECT_EQ(seen.Get(), "POST payload sign=[] x=value");
 }
 
 TEST_F(WebClientTest, CompletesOnlyInsideTheFrameLoopOnTheMainThread) {
@@ -170,7 +171,7 @@ TEST_F(WebClientTest, AnAnswerOverTheLimitIsLoggedWithoutTheQuery) {
 }
 
 TEST_F(WebClientTest, ACompletionMayStartTheNextRequest) {
-  int hits = 0;
+  std::atomic<int> hits = 0;  // counted on the server's threads
   server.server().Get("/n", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::to_string(++hits), "text/plain");
   });
