@@ -28,6 +28,20 @@ class Marks(unittest.TestCase):
                 self.assertEqual(curve.marks(seconds, 1.4), expected)
 
 
+class Parts(unittest.TestCase):
+    def test_parts_cover_the_table_once_in_order(self):
+        cases = [
+            # (weights, parts, expected ranges)
+            ([1] * 9, 3, [(1, 3), (4, 6), (7, 9)]),
+            ([1, 1, 1, 1, 1, 1, 3, 3], 2, [(1, 6), (7, 8)]),  # the heavy end gets fewer levels
+            ([1] * 5, 1, [(1, 5)]),
+            ([1, 1], 3, [(1, 1), (2, 2), (3, 2)]),  # more parts than levels: the last part is empty
+        ]
+        for weights, parts, expected in cases:
+            with self.subTest(weights=weights, parts=parts):
+                self.assertEqual([curve.split(weights, k, parts) for k in range(1, parts + 1)], expected)
+
+
 class Report(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -62,7 +76,7 @@ class Report(unittest.TestCase):
         ])
         self.assertEqual(code, 0)
         self.assertIn("x2.00 the previous (a showpiece)", out)
-        self.assertIn("3 of 3 levels won", out)
+        self.assertIn("3 of 3 levels (1 to 3) won", out)
 
     def test_output_without_a_report_is_an_error(self):
         self.report.write_text("mosaic: crashed\n", encoding="utf-8")
