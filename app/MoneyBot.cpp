@@ -104,7 +104,7 @@ bool MoneyBot::OpenBox() {
   const double videoSeconds = engine::AdMediation::settings().adLength + 3.0;
   const bool opened = WaitFor(
       [box] {
-        if (engine::GameObject* close = engine::Scene::Active().Find("AdOverlay/Backdrop/Close"))
+        if (engine::GameObject* close = engine::Scene::Active().Find("AdOverlay/Backdrop/SafeArea/Close"))
           if (close->activeInHierarchy()) engine::AdMediation::CloseAd();
         return Shown(box->openPanel) || ToastText() == "Video Loading Failed,Please retry later.";
       },

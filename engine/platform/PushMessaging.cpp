@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -108,7 +109,11 @@ void ShowBanner(const PushNotification& notification) {
   auto* scaler = root->AddComponent<CanvasScaler>();
   scaler->SetReferenceResolution({720, 1280});
   scaler->SetMatchWidthOrHeight(0.0f);
-  RectTransform& card = RectTransform::Of(*scene.CreateObject("Card", &root->transform()));
+  // Below a notch, as a phone's notifications are.
+  RectTransform& safe = RectTransform::Of(*scene.CreateObject("SafeArea", &root->transform()));
+  safe.Stretch();
+  safe.gameObject().AddComponent<SafeArea>();
+  RectTransform& card = RectTransform::Of(*scene.CreateObject("Card", &safe.transform()));
   card.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
   card.SetSizeDelta({-32.0f, 144.0f});
   card.SetAnchoredPosition({0.0f, -92.0f});

@@ -10,6 +10,7 @@
 #include "engine/platform/PushMessaging.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSubsystem.h"
 
@@ -43,6 +44,7 @@ class PushBannerTest : public ::testing::Test {
     PushMessaging::Shutdown();
     app.reset();
     std::filesystem::remove_all(dataDir);
+    engine::SafeArea::SetScreenSafeArea(std::nullopt);
     engine::Camera::SetScreenSize(720, 1280);
   }
 
@@ -77,11 +79,11 @@ TEST_F(PushBannerTest, TitleAndBodyOfAnyLengthStayOnTheirOwnBandsInsideTheCard) 
       PushMessaging::Deliver(message);
       app->Frame();
       app->Frame();  // laid out and drawn
-      engine::GameObject* cardObject = app->scene().Find("PushBanner/Card");
+      engine::GameObject* cardObject = app->scene().Find("PushBanner/SafeArea/Card");
       ASSERT_NE(cardObject, nullptr) << what;
       const engine::Rect2D card = engine::RectTransform::Of(*cardObject).ComputeScreenRect();
-      engine::Text& title = LabelOf("PushBanner/Card/Title");
-      engine::Text& body = LabelOf("PushBanner/Card/Body");
+      engine::Text& title = LabelOf("PushBanner/SafeArea/Card/Title");
+      engine::Text& body = LabelOf("PushBanner/SafeArea/Card/Body");
       const engine::Rect2D titleBand = title.rectTransform().ComputeScreenRect();
       const engine::Rect2D bodyBand = body.rectTransform().ComputeScreenRect();
       EXPECT_TRUE(Inside(titleBand, card) && Inside(bodyBand, card)) << what;
@@ -96,6 +98,20 @@ TEST_F(PushBannerTest, TitleAndBodyOfAnyLengthStayOnTheirOwnBandsInsideTheCard) 
       }
     }
   }
+}
+
+TEST_F(PushBannerTest, TheBannerSitsBelowAPhonesNotch) {
+  engine::Camera::SetScreenSize(540, 1200);
+  const engine::Rect2D safe{{0.0f, 40.0f}, {540.0f, 1080.0f}};
+  engine::SafeArea::SetScreenSafeArea(safe);
+  engine::PushMessage message;
+  message.notification = engine::PushNotification{"Double coins", "Play today"};
+  PushMessaging::Deliver(message);
+  app->Frame();
+  app->Frame();
+  engine::GameObject* card = app->scene().Find("PushBanner/SafeArea/Card");
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(Inside(engine::RectTransform::Of(*card).ComputeScreenRect(), safe));
 }
 
 }  // namespace
