@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: setup configure build game play test bench fresh-check clean
+.PHONY: setup configure build game play test sanitize tsan fuzz bench fresh-check clean
 
 setup:
 	bash tools/setup.sh
@@ -24,6 +24,23 @@ play: game
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan, without benchmarks).
+sanitize: setup
+	cmake --preset asan
+	cmake --build --preset asan -j$(JOBS)
+	ctest --preset asan -j$(JOBS)
+
+# The whole suite under ThreadSanitizer (build-tsan).
+tsan: setup
+	cmake --preset tsan
+	cmake --build --preset tsan -j$(JOBS)
+	ctest --preset tsan -j$(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS from its seeds (clang, build-fuzz); prints the runs per target.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	JOBS=$(JOBS) bash tools/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	bash tools/bench.sh $(BUILD)

@@ -202,6 +202,9 @@ int main(int argc, char** argv) {
   StartSteps start;
   engine::AppConfig config;
   config.headless = !windowed;
+  // Runs that must repeat exactly (headless, a script, the bot) take web answers in lockstep with their
+  // frames; a player's game in a window takes them as they come.
+  config.lockstepNetwork = !windowed || script || options.autoplay;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
   // The window outlives the app: the app's subsystems and objects hold on to it until they go.

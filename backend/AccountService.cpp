@@ -80,20 +80,20 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   if (visitor.empty()) return m_envelope.Refuse(res, 400, 400, "no visitor id");
 
   const std::int64_t now = m_clock();
-  // One transaction: a login always writes, and its reads then run where the writes do.
+  const StoreSession::Token token = StoreSession::NewToken();
+  // A login always writes, so on SQLite its read runs where the write does. The user is made insert-or-nothing
+  // and the token is one upsert: each holds alone, and on PostgreSQL a login is two round trips.
   StoreSession db = m_store.Session();
   bool isNew = false;
-  std::optional<StoreSession::User> user;
-  std::optional<std::string> token;
-  std::pair<std::int64_t, std::int64_t> balances;
-  const bool committed = db.Transact([&](StoreSession& tx) {
-    user = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
-    token = user ? tx.IssueToken(user->id, now) : std::nullopt;
-    if (token) balances = tx.CashAndCoins(user->id);
-    return token.has_value();
+  std::optional<StoreSession::LoginUser> found;
+  const bool committed = db.Apply([&](StoreSession& tx) {
+    found = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
+    return found && tx.IssueToken(found->user.id, token, now);
   });
   if (!committed) return m_envelope.Refuse(res, 500, 500, "login failed");
-  const auto [cash, coins] = balances;
+  const StoreSession::User* user = &found->user;
+  const std::int64_t cash = found->cashHundredths;
+  const std::int64_t coins = found->coinHundredths;
 
   UserInfo info;
   info.country = user->country;
@@ -109,8 +109,10 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   info.balanceInfos.push_back(BalanceInfo{kCoins, "COIN", Amount(coins)});
   LoginResponse response;
   response.msg = "success";
-  response.data = LoginResponseData{*token, info, user->uk};
-  m_log.Info("visitor {} logged in{}", user->uid, isNew ? " (new)" : "");
+  response.data = LoginResponseData{token.text, info, user->uk};
+  // Logins are counted in the metrics; a line for each, thousands a second, is for debugging only.
+  if (isNew) m_log.Info("visitor {} logged in for the first time", user->uid);
+  else m_log.Debug("visitor {} logged in", user->uid);
   m_metrics.CountLogin();
   m_envelope.Reply(res, response);
 }

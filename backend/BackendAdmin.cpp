@@ -202,7 +202,7 @@ BackendAdmin::Outcome BackendAdmin::Credit(const std::string& uid, double dollar
   if (!user) return Refused("no user " + uid);
   const std::int64_t before = db.Balance(user->id, 8);
   const bool changed =
-      hundredths > 0 ? db.AddBalance(user->id, 8, hundredths) : db.TakeBalance(user->id, 8, -hundredths);
+      hundredths > 0 ? db.AddBalance(user->id, 8, hundredths).has_value() : db.TakeBalance(user->id, 8, -hundredths);
   if (!changed) return Refused(fmt::format("visitor {} has {}, less than {}", uid, Dollars(before), Dollars(-hundredths)));
   const std::int64_t after = db.Balance(user->id, 8);
   const std::string details = fmt::format("visitor {} cash {}{} ({} -> {})", uid, hundredths > 0 ? "+" : "",

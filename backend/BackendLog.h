@@ -16,19 +16,21 @@ class BackendLog {
   explicit BackendLog(Sink sink = {}) : m_sink(std::move(sink)) {}
 
   template <class... Args> void Debug(fmt::format_string<Args...> f, Args&&... a) const {
-    Write(engine::log::Level::Debug, fmt::format(f, std::forward<Args>(a)...));
+    if (Wanted(engine::log::Level::Debug)) Write(engine::log::Level::Debug, fmt::format(f, std::forward<Args>(a)...));
   }
   template <class... Args> void Info(fmt::format_string<Args...> f, Args&&... a) const {
-    Write(engine::log::Level::Info, fmt::format(f, std::forward<Args>(a)...));
+    if (Wanted(engine::log::Level::Info)) Write(engine::log::Level::Info, fmt::format(f, std::forward<Args>(a)...));
   }
   template <class... Args> void Warn(fmt::format_string<Args...> f, Args&&... a) const {
-    Write(engine::log::Level::Warn, fmt::format(f, std::forward<Args>(a)...));
+    if (Wanted(engine::log::Level::Warn)) Write(engine::log::Level::Warn, fmt::format(f, std::forward<Args>(a)...));
   }
   template <class... Args> void Error(fmt::format_string<Args...> f, Args&&... a) const {
-    Write(engine::log::Level::Error, fmt::format(f, std::forward<Args>(a)...));
+    if (Wanted(engine::log::Level::Error)) Write(engine::log::Level::Error, fmt::format(f, std::forward<Args>(a)...));
   }
 
  private:
+  // Lines below the log's level are not even made: the server notes every request at debug.
+  static bool Wanted(engine::log::Level level) { return level >= engine::log::GetLevel(); }
   void Write(engine::log::Level level, std::string message) const {
     message.insert(0, "backend: ");
     if (m_sink) m_sink(level, std::move(message));

@@ -1,6 +1,9 @@
 #include "backend/BackendStore.h"
 
+#include <linux/futex.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -65,6 +68,21 @@ CREATE INDEX push_messages_uid ON push_messages(uid, id);
 CREATE INDEX push_messages_topic ON push_messages(topic, id);
 CREATE TABLE push_handed(message_id BIGINT NOT NULL, user_id BIGINT NOT NULL, PRIMARY KEY(message_id, user_id));
 )";
+
+// A waiter sleeps in the kernel at once: the standard library's atomic wait first spins and yields its core
+// over and over, which on a busy machine takes the time the request running the transaction needs.
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+
+void SleepWhile(std::atomic<int>& state, int value) {
+  // A short transaction often ends within a few microseconds: that long the waiter keeps its core.
+  for (int spin = 0; spin < 128 && state.load(std::memory_order_acquire) == value; ++spin) __builtin_ia32_pause();
+  while (state.load(std::memory_order_acquire) == value)
+    ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void Wake(std::atomic<int>& state) {
+  ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 std::string ForDialect(std::string sql, SqlDialect dialect) {
   const std::string id = dialect == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY"
@@ -170,10 +188,8 @@ bool BackendStore::Combine(StoreSession& session, const std::function<bool(Store
       mine.state = 2;
     }
   }
-  // Either another request runs this body, or this request's turn comes. The states are set and notified
-  // under the lock, so taking it once more here means the notifying request is done with `mine`.
-  mine.state.wait(0);
-  { std::lock_guard lock(m_combineMutex); }
+  // Either another request runs this body, or this request's turn comes.
+  SleepWhile(mine.state, 0);
   if (mine.state == 1) return mine.committed;
 
   // This request's turn: one transaction for what is waiting, its own body among it (it waits at the front).
@@ -196,22 +212,28 @@ bool BackendStore::Combine(StoreSession& session, const std::function<bool(Store
   open = open && (!alone || batch.front()->committed);
   const bool committed = open && session.Commit();
   if (!committed) session.Rollback();
-  const bool mineCommitted = mine.committed && committed;
-  std::lock_guard lock(m_combineMutex);
+  // The turn goes on to the first request that came meanwhile, if any, before the batch's requests are woken.
+  // Only this request hands the turn on, so the next one stays queued, and alive, until it is handed.
+  Waiting* next = nullptr;
+  {
+    std::lock_guard lock(m_combineMutex);
+    if (m_waiting.empty()) m_combining = false;
+    else next = m_waiting.front();
+  }
+  if (next) {
+    next->state = 2;
+    Wake(next->state);
+  }
   for (Waiting* waiting : batch) {
     if (waiting == &mine) continue;
     waiting->committed = waiting->committed && committed;
-    waiting->state = 1;
-    waiting->state.notify_one();
+    // Once its state changes the waiter may return, and its `Waiting` with it: the wake after uses only the
+    // address, and a futex wake at an address nobody waits on does nothing.
+    std::atomic<int>& state = waiting->state;
+    state = 1;
+    Wake(state);
   }
-  // The turn goes on to the first request that came meanwhile, if any.
-  if (m_waiting.empty()) {
-    m_combining = false;
-  } else {
-    m_waiting.front()->state = 2;
-    m_waiting.front()->state.notify_one();
-  }
-  return mineCommitted;
+  return mine.committed && committed;
 }
 
 int BackendStore::inUse() const {

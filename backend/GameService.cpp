@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rewardsdk/wire/SecureRandom.h"
 #include "rewardsdk/wire/records/GameServerResponse.h"
 
 namespace {
@@ -28,9 +27,15 @@ GameAward Award(const StoreSession::Envelope& envelope) {
 
 }  // namespace
 
-GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log,
-                         BackendMetrics& metrics)
-    : m_config(config), m_store(store), m_clock(clock), m_log(log), m_metrics(metrics), m_envelope(config, clock, log) {}
+GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, BackendDraw draw,
+                         const BackendLog& log, BackendMetrics& metrics)
+    : m_config(config),
+      m_store(store),
+      m_clock(clock),
+      m_draw(std::move(draw)),
+      m_log(log),
+      m_metrics(metrics),
+      m_envelope(config, clock, log) {}
 
 void GameService::Register(httplib::Server& server) {
   auto bind = [this](const char* endpoint, Action action) {
@@ -43,15 +48,14 @@ void GameService::Register(httplib::Server& server) {
   server.Post("/api/v1/stat", bind("stat", Action::Stat));
 }
 
-std::optional<StoreSession::Envelope> GameService::OfferedEnvelope(StoreSession& db, std::int64_t userId) {
+std::int64_t GameService::NewEnvelopeHundredths() const {
   const std::int64_t low = std::llround(m_config.envelopes.minAmount * 100.0);
   const std::int64_t high = std::llround(m_config.envelopes.maxAmount * 100.0);
-  const std::int64_t amount = low + SecureRandom::Below(static_cast<std::uint32_t>(high - low + 1));
-  return db.OfferEnvelope(userId, kRedEnvelope, amount, m_clock());
+  return low + m_draw(static_cast<std::uint32_t>(high - low + 1));
 }
 
-GameData GameService::Answer(StoreSession& db, std::int64_t userId, const GameServerRequest& request,
-                             const StoreSession::Envelope& offer) const {
+GameData GameService::Answer(const GameServerRequest& request, const StoreSession::Envelope& offer,
+                             const StoreSession::EnvelopeLimits& limits, std::int64_t cashHundredths) const {
   GameData data;
   data.versionId = "1";
   GameServerAds& ads = data.ads.emplace();
@@ -62,7 +66,6 @@ GameData GameService::Answer(StoreSession& db, std::int64_t userId, const GameSe
   GameRedEnvelope envelope;
   envelope.award = Award(offer);
   // An envelope today's cap cannot pay shows as 0: the game then offers no box and asks again later.
-  const StoreSession::EnvelopeLimits limits = db.Limits(userId);
   const std::int64_t paidToday = limits.day == m_clock() / kDayMs ? limits.dayHundredths : 0;
   if (paidToday + offer.hundredths > std::llround(m_config.envelopes.dailyCap * 100.0)) envelope.award.amount = 0.0f;
   envelope.normalInterval = m_config.envelopes.normalInterval;
@@ -72,7 +75,7 @@ GameData GameService::Answer(StoreSession& db, std::int64_t userId, const GameSe
   GameAward balance;
   balance.awardType = kCash;
   balance.currency = "USD";
-  balance.amount = Amount(db.Balance(userId, kCash));
+  balance.amount = Amount(cashHundredths);
   data.balances.push_back(balance);
   return data;
 }
@@ -97,11 +100,11 @@ void GameService::Handle(Action action, const httplib::Request& req, httplib::Re
   if (request.gameCode != kRedEnvelope) return m_envelope.Refuse(res, 200, 1004, "game not offered");
 
   if (action == Action::Start) {
-    const auto offer = OfferedEnvelope(db, user->id);
+    const auto offer = db.OfferEnvelope(user->id, kRedEnvelope, NewEnvelopeHundredths(), m_clock());
     if (!offer) return m_envelope.Refuse(res, 500, 500, "no envelope");
     GameServerResponse response;
     response.msg = "success";
-    response.data = Answer(db, user->id, request, *offer);
+    response.data = Answer(request, *offer, db.Limits(user->id), db.Balance(user->id, kCash));
     return m_envelope.Reply(res, response);
   }
   m_envelope.Once(db, *user, req, request.random, res, [&](StoreSession& tx) { return Pay(tx, action, *user, request); });
@@ -112,48 +115,49 @@ ServiceEnvelope::Answer GameService::Pay(StoreSession& db, Action action, const 
   const std::int64_t now = m_clock();
   const std::int64_t day = now / kDayMs;
   const std::int64_t cap = std::llround(m_config.envelopes.dailyCap * 100.0);
-  const StoreSession::EnvelopeLimits limits = db.Limits(user.id);
-  const std::int64_t paidToday = limits.day == day ? limits.dayHundredths : 0;
-
+  // Each rule is one statement whose changed rows say whether it held; a refusal undoes what was written
+  // before it (the replay transaction rolls back to its savepoint), and reads tell only why it was refused.
   std::optional<StoreSession::Envelope> paid;
   std::optional<std::int64_t> notPaidSince;
   if (action == Action::Finish) {
-    paid = db.OpenEnvelope(user.id, kRedEnvelope);
+    paid = db.PayOpenEnvelope(user.id, kRedEnvelope, now);
+    // A request racing this one was paid the envelope and offered the next, which is not due yet.
+    if (!paid && db.OpenEnvelope(user.id, kRedEnvelope)) {
+      m_log.Info("envelope of visitor {} refused: paid meanwhile", user.uid);
+      return ServiceEnvelope::Refusal(200, kTooSoon, "too soon for the next envelope");
+    }
     if (!paid) return ServiceEnvelope::Refusal(200, 1003, "no envelope offered");
     // The game waits normalInterval after a paid box before it offers the next; the server holds it to that.
     const std::int64_t gapMs = std::llround(
         std::max(0.0, m_config.envelopes.normalInterval - m_config.envelopes.intervalTolerance) * 1000.0);
     notPaidSince = now - gapMs;
-    if (limits.lastPaidMs && *limits.lastPaidMs > *notPaidSince) {
+  } else {
+    paid = db.LastPaidEnvelope(user.id, kRedEnvelope);
+    if (!paid || paid->doubled || !db.MarkEnvelopeDoubled(paid->id))
+      return ServiceEnvelope::Refusal(200, 1007, "nothing to double");
+  }
+  const auto limits = db.ChargeLimits(user.id, day, paid->hundredths, cap, notPaidSince, now);
+  if (!limits) {
+    const StoreSession::EnvelopeLimits before = db.Limits(user.id);
+    const std::int64_t paidToday = before.day == day ? before.dayHundredths : 0;
+    if (notPaidSince && before.lastPaidMs && *before.lastPaidMs > *notPaidSince) {
       m_log.Info("envelope of visitor {} refused: too soon after the last one", user.uid);
       return ServiceEnvelope::Refusal(200, kTooSoon, "too soon for the next envelope");
     }
-  } else {
-    paid = db.LastPaidEnvelope(user.id, kRedEnvelope);
-    if (!paid || paid->doubled) return ServiceEnvelope::Refusal(200, 1007, "nothing to double");
+    if (paidToday + paid->hundredths > cap) {
+      m_log.Info("envelope of visitor {} refused: daily cap reached", user.uid);
+      return ServiceEnvelope::Refusal(200, kDailyCap, "daily envelope cap reached");
+    }
+    return ServiceEnvelope::Refusal(500, 500, "not booked");
   }
-  if (paidToday + paid->hundredths > cap) {
-    m_log.Info("envelope of visitor {} refused: daily cap reached", user.uid);
-    return ServiceEnvelope::Refusal(200, kDailyCap, "daily envelope cap reached");
-  }
-  // The checks above give the reason; this one statement is what holds when requests race.
-  if (!db.ChargeLimits(user.id, day, paid->hundredths, cap, notPaidSince, now)) {
-    m_log.Info("envelope of visitor {} refused: paid meanwhile", user.uid);
-    return ServiceEnvelope::Refusal(200, kTooSoon, "too soon for the next envelope");
-  }
-  const bool booked = action == Action::Finish ? db.MarkEnvelopePaid(paid->id, now) : db.MarkEnvelopeDoubled(paid->id);
-  if (!booked) {
-    m_log.Info("envelope of visitor {} refused: paid meanwhile", user.uid);
-    return ServiceEnvelope::Refusal(200, action == Action::Finish ? kTooSoon : 1007,
-                                    action == Action::Finish ? "too soon for the next envelope" : "nothing to double");
-  }
-  if (!db.AddBalance(user.id, kCash, paid->hundredths)) return ServiceEnvelope::Refusal(500, 500, "not booked");
-  const auto next = OfferedEnvelope(db, user.id);
+  const auto cash = db.AddBalance(user.id, kCash, paid->hundredths);
+  if (!cash) return ServiceEnvelope::Refusal(500, 500, "not booked");
+  const auto next = db.OfferNextEnvelope(user.id, kRedEnvelope, NewEnvelopeHundredths(), now);
   if (!next) return ServiceEnvelope::Refusal(500, 500, "not booked");
 
   GameServerResponse response;
   response.msg = "success";
-  response.data = Answer(db, user.id, request, *next);
+  response.data = Answer(request, *next, *limits, *cash);
   response.data->awards.push_back(Award(*paid));
   response.data->doubled = action == Action::Double;
   m_log.Info("visitor {} was paid envelope {}{}", user.uid, paid->id, action == Action::Double ? " again (doubled)" : "");

@@ -8,6 +8,7 @@
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
+#include "backend/BackendDraw.h"
 #include "backend/BackendLog.h"
 #include "backend/BackendMetrics.h"
 #include "backend/BackendStore.h"
@@ -17,8 +18,8 @@
 
 class GameService {
  public:
-  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log,
-              BackendMetrics& metrics);
+  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, BackendDraw draw,
+              const BackendLog& log, BackendMetrics& metrics);
   void Register(httplib::Server& server);
 
  private:
@@ -27,13 +28,16 @@ class GameService {
   // Pays the offered envelope (finish) or the last paid one again (double), within the envelope rules.
   ServiceEnvelope::Answer Pay(StoreSession& db, Action action, const StoreSession::User& user,
                               const GameServerRequest& request);
-  std::optional<StoreSession::Envelope> OfferedEnvelope(StoreSession& db, std::int64_t userId);
-  GameData Answer(StoreSession& db, std::int64_t userId, const GameServerRequest& request,
-                  const StoreSession::Envelope& offer) const;
+  // The amount of a new envelope, drawn between the configured bounds.
+  std::int64_t NewEnvelopeHundredths() const;
+  // The answer's game data: the envelope on offer (shown as 0 when today's cap cannot pay it) and the balance.
+  GameData Answer(const GameServerRequest& request, const StoreSession::Envelope& offer,
+                  const StoreSession::EnvelopeLimits& limits, std::int64_t cashHundredths) const;
 
   const BackendConfig& m_config;
   BackendStore& m_store;
   BackendClock m_clock;
+  BackendDraw m_draw;
   const BackendLog& m_log;
   BackendMetrics& m_metrics;
   ServiceEnvelope m_envelope;

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
 // One open database handle with its prepared statements.
 struct SqliteConnection::Handle {
   Handle(sqlite3* database, BackendLog log) : db(database), m_log(std::move(log)) {}
@@ -24,10 +28,9 @@ struct SqliteConnection::Handle {
     }
     sqlite3_busy_timeout(db, 5000);
     // WAL lets readers go on beside the writer; NORMAL survives a crash of the program, not of the machine.
-    // Pages of the file are read through a mapping: a reader whose cache a commit made stale reads them
-    // again without a system call each.
-    if (!file.empty() && !(handle->Script("PRAGMA journal_mode=WAL") && handle->Script("PRAGMA synchronous=NORMAL") &&
-                           handle->Script("PRAGMA mmap_size=268435456")))
+    // No memory mapping of the file: a reader drops its mapping at the first read after any commit and maps
+    // the whole file again, and every unmapping stops all the program's cores to flush their address caches.
+    if (!file.empty() && !(handle->Script("PRAGMA journal_mode=WAL") && handle->Script("PRAGMA synchronous=NORMAL")))
       return nullptr;
     return handle;
   }
@@ -72,6 +75,11 @@ struct SqliteConnection::Handle {
   }
 
   bool Script(const std::string& sql) {
+    // A statement alone (BEGIN, SAVEPOINT, COMMIT: several in every transaction) is prepared once and kept.
+    if (sql.find(';') == std::string::npos) {
+      sqlite3_stmt* statement = Prepared(sql);
+      return statement && Run(statement, {}).has_value();
+    }
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
     m_log.Error("database command failed: {}", message ? message : "unknown error");
@@ -86,9 +94,80 @@ struct SqliteConnection::Handle {
   BackendLog m_log;
 };
 
+namespace {
+
+// Copies the log's pages into the database file, with the syncs that takes, on a connection and thread of its
+// own: run by the writer, as SQLite does by default, every commit would wait while one of them runs. A passive
+// checkpoint takes no lock writers or readers wait for.
+class Checkpointer {
+ public:
+  // Pages in the log after which a checkpoint is due, as SQLite's own default.
+  static constexpr int kFrames = 1000;
+
+  explicit Checkpointer(sqlite3* db) : m_db(db), m_thread([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  // After each commit, from the writer's turn: the pages the log now holds.
+  void Committed(int frames) {
+    if (frames < kFrames || m_due) return;
+    {
+      std::lock_guard lock(m_mutex);
+      m_due = true;
+    }
+    m_wake.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_stopping || m_due.load(); });
+      if (m_stopping) return;
+      m_due = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  sqlite3* m_db;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::atomic<bool> m_due{false};
+  bool m_stopping = false;
+  std::thread m_thread;
+};
+
+int CommitHook(void* checkpointer, sqlite3*, const char*, int frames) {
+  static_cast<Checkpointer*>(checkpointer)->Committed(frames);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
 struct SqliteConnection::Writer {
+  Writer() = default;
+  ~Writer() {
+    if (handle) sqlite3_wal_hook(handle->db, nullptr, nullptr);
+    checkpointer.reset();
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
   std::mutex turn;
   std::unique_ptr<Handle> handle;
+  // A file's; a database in memory has no log.
+  std::unique_ptr<Handle> checkpointHandle;
+  std::unique_ptr<Checkpointer> checkpointer;
 };
 
 std::shared_ptr<SqliteConnection::Writer> SqliteConnection::OpenWriter(const std::filesystem::path& file,
@@ -96,6 +175,14 @@ std::shared_ptr<SqliteConnection::Writer> SqliteConnection::OpenWriter(const std
   auto writer = std::make_shared<Writer>();
   writer->handle = Handle::Open(file, log);
   if (!writer->handle) return nullptr;
+  if (file.empty()) return writer;
+  // The log is cut back to 64 MiB once a checkpoint has copied all of it.
+  writer->checkpointHandle = Handle::Open(file, log);
+  if (!writer->checkpointHandle || !writer->handle->Script("PRAGMA wal_autocheckpoint=0") ||
+      !writer->handle->Script("PRAGMA journal_size_limit=67108864"))
+    return nullptr;
+  writer->checkpointer = std::make_unique<Checkpointer>(writer->checkpointHandle->db);
+  sqlite3_wal_hook(writer->handle->db, CommitHook, writer->checkpointer.get());
   return writer;
 }
 

@@ -100,6 +100,10 @@ bool StoreSession::Transact(const std::function<bool(StoreSession&)>& body) {
   }
   return Commit();
 }
+bool StoreSession::Apply(const std::function<bool(StoreSession&)>& body) {
+  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body);
+  return m_connection->Usable() && body(*this);
+}
 bool StoreSession::Ping() { return m_connection->Usable() && Run("SELECT 1").has_value(); }
 
 std::optional<StoreSession::User> StoreSession::FindVisitor(const std::string& visitor) {
@@ -108,11 +112,21 @@ std::optional<StoreSession::User> StoreSession::FindVisitor(const std::string& v
   return ReadUser(*rows, 0);
 }
 
-std::optional<StoreSession::User> StoreSession::LoginVisitor(const std::string& visitor, const std::string& country,
-                                                             const std::string& timezone, std::int64_t nowMs,
-                                                             bool& created) {
+std::optional<StoreSession::LoginUser> StoreSession::LoginVisitor(const std::string& visitor,
+                                                                  const std::string& country,
+                                                                  const std::string& timezone, std::int64_t nowMs,
+                                                                  bool& created) {
+  auto find = [&]() -> std::optional<LoginUser> {
+    const auto rows = Run(std::string("SELECT ") + kUserColumns +
+                              ", (SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 8), "
+                              "(SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 0) "
+                              "FROM users u WHERE u.visitor = ?",
+                          {visitor});
+    if (!rows || rows->empty()) return std::nullopt;
+    return LoginUser{ReadUser(*rows, 0), rows->Int(0, 7), rows->Int(0, 8)};
+  };
   created = false;
-  if (auto user = FindVisitor(visitor)) return user;
+  if (auto user = find()) return user;
   // Two first logins of one visitor may race: one of them makes the user, both then read it.
   const auto made = Run(
       "INSERT INTO users(visitor, uid, uk, invitation, country, timezone, created_ms) VALUES(?,?,?,?,?,?,?) "
@@ -121,7 +135,7 @@ std::optional<StoreSession::User> StoreSession::LoginVisitor(const std::string& 
        timezone, nowMs});
   if (!made) return std::nullopt;
   created = made->affected == 1;
-  return FindVisitor(visitor);
+  return find();
 }
 
 std::optional<StoreSession::User> StoreSession::FindUser(const std::string& uid) {
@@ -130,14 +144,18 @@ std::optional<StoreSession::User> StoreSession::FindUser(const std::string& uid)
   return ReadUser(*rows, 0);
 }
 
-std::optional<std::string> StoreSession::IssueToken(std::int64_t userId, std::int64_t nowMs) {
-  const std::string token = SecureRandom::HexDigits(32);
-  const auto stored = Run(
-      "INSERT INTO tokens(token_hash, user_id, created_ms) VALUES(?,?,?) ON CONFLICT(user_id) DO UPDATE SET "
-      "token_hash = excluded.token_hash, created_ms = excluded.created_ms",
-      {Sha256Hex(token), userId, nowMs});
-  if (!stored) return std::nullopt;
+StoreSession::Token StoreSession::NewToken() {
+  Token token;
+  token.text = SecureRandom::HexDigits(32);
+  token.hash = Sha256Hex(token.text);
   return token;
+}
+
+bool StoreSession::IssueToken(std::int64_t userId, const Token& token, std::int64_t nowMs) {
+  return Run("INSERT INTO tokens(token_hash, user_id, created_ms) VALUES(?,?,?) ON CONFLICT(user_id) DO UPDATE SET "
+             "token_hash = excluded.token_hash, created_ms = excluded.created_ms",
+             {token.hash, userId, nowMs})
+      .has_value();
 }
 
 std::optional<StoreSession::User> StoreSession::UserForToken(const std::string& token, std::int64_t issuedAfterMs) {
@@ -163,11 +181,13 @@ std::pair<std::int64_t, std::int64_t> StoreSession::CashAndCoins(std::int64_t us
   return balances;
 }
 
-bool StoreSession::AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths) {
-  return Run("INSERT INTO balances(user_id, asset_type, hundredths) VALUES(?,?,?) ON CONFLICT(user_id, asset_type) "
-             "DO UPDATE SET hundredths = balances.hundredths + excluded.hundredths",
-             {userId, std::int64_t{assetType}, deltaHundredths})
-      .has_value();
+std::optional<std::int64_t> StoreSession::AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths) {
+  const auto added =
+      Run("INSERT INTO balances(user_id, asset_type, hundredths) VALUES(?,?,?) ON CONFLICT(user_id, asset_type) "
+          "DO UPDATE SET hundredths = balances.hundredths + excluded.hundredths RETURNING hundredths",
+          {userId, std::int64_t{assetType}, deltaHundredths});
+  if (!added || added->empty()) return std::nullopt;
+  return added->Int(0, 0);
 }
 
 bool StoreSession::TakeBalance(std::int64_t userId, int assetType, std::int64_t hundredths) {
@@ -186,17 +206,25 @@ std::optional<StoreSession::Envelope> StoreSession::OpenEnvelope(std::int64_t us
 std::optional<StoreSession::Envelope> StoreSession::OfferEnvelope(std::int64_t userId, const std::string& gameCode,
                                                                   std::int64_t hundredths, std::int64_t nowMs) {
   if (auto open = OpenEnvelope(userId, gameCode)) return open;
+  return OfferNextEnvelope(userId, gameCode, hundredths, nowMs);
+}
+
+std::optional<StoreSession::Envelope> StoreSession::OfferNextEnvelope(std::int64_t userId, const std::string& gameCode,
+                                                                      std::int64_t hundredths, std::int64_t nowMs) {
   // The open envelope is unique per user and game: of two racing offers one is stored, and both answer it.
-  if (!Run("INSERT INTO envelopes(id, user_id, game_code, hundredths, offered_ms) VALUES(?,?,?,?,?) "
-           "ON CONFLICT DO NOTHING",
-           {SecureRandom::HexDigits(8), userId, gameCode, hundredths, nowMs}))
-    return std::nullopt;
+  const auto made = Run("INSERT INTO envelopes(id, user_id, game_code, hundredths, offered_ms) VALUES(?,?,?,?,?) "
+                        "ON CONFLICT DO NOTHING RETURNING id, hundredths, doubled",
+                        {SecureRandom::HexDigits(8), userId, gameCode, hundredths, nowMs});
+  if (!made) return std::nullopt;
+  if (!made->empty()) return ReadEnvelope(made);
   return OpenEnvelope(userId, gameCode);
 }
 
-bool StoreSession::MarkEnvelopePaid(const std::string& envelopeId, std::int64_t nowMs) {
-  const auto paid = Run("UPDATE envelopes SET paid_ms = ? WHERE id = ? AND paid_ms IS NULL", {nowMs, envelopeId});
-  return paid && paid->affected == 1;
+std::optional<StoreSession::Envelope> StoreSession::PayOpenEnvelope(std::int64_t userId, const std::string& gameCode,
+                                                                    std::int64_t nowMs) {
+  return ReadEnvelope(Run("UPDATE envelopes SET paid_ms = ? WHERE user_id = ? AND game_code = ? AND paid_ms IS NULL "
+                          "RETURNING id, hundredths, doubled",
+                          {nowMs, userId, gameCode}));
 }
 
 std::optional<StoreSession::Envelope> StoreSession::LastPaidEnvelope(std::int64_t userId, const std::string& gameCode) {
@@ -217,10 +245,12 @@ StoreSession::EnvelopeLimits StoreSession::Limits(std::int64_t userId) {
   return limits;
 }
 
-bool StoreSession::ChargeLimits(std::int64_t userId, std::int64_t day, std::int64_t hundredths,
-                                std::int64_t capHundredths, std::optional<std::int64_t> notPaidSinceMs,
-                                std::int64_t nowMs) {
-  if (hundredths > capHundredths) return false;
+std::optional<StoreSession::EnvelopeLimits> StoreSession::ChargeLimits(std::int64_t userId, std::int64_t day,
+                                                                       std::int64_t hundredths,
+                                                                       std::int64_t capHundredths,
+                                                                       std::optional<std::int64_t> notPaidSinceMs,
+                                                                       std::int64_t nowMs) {
+  if (hundredths > capHundredths) return std::nullopt;
   // One statement, so two payments racing for the same user cannot both pass the checks: the second waits for
   // the first's row and then finds the rule broken.
   const auto charged = Run(
@@ -230,10 +260,12 @@ bool StoreSession::ChargeLimits(std::int64_t userId, std::int64_t day, std::int6
       "day_hundredths = CASE WHEN envelope_limits.day = excluded.day THEN envelope_limits.day_hundredths "
       "ELSE 0 END + excluded.day_hundredths, day = excluded.day "
       "WHERE (?5 = 0 OR envelope_limits.last_paid_ms <= ?6) AND CASE WHEN envelope_limits.day = excluded.day "
-      "THEN envelope_limits.day_hundredths ELSE 0 END + excluded.day_hundredths <= ?7",
+      "THEN envelope_limits.day_hundredths ELSE 0 END + excluded.day_hundredths <= ?7 "
+      "RETURNING last_paid_ms, day, day_hundredths",
       {userId, notPaidSinceMs ? nowMs : std::int64_t{0}, day, hundredths, std::int64_t{notPaidSinceMs ? 1 : 0},
        notPaidSinceMs.value_or(0), capHundredths});
-  return charged && charged->affected == 1;
+  if (!charged || charged->empty()) return std::nullopt;
+  return EnvelopeLimits{charged->Int(0, 0), charged->Int(0, 1), charged->Int(0, 2)};
 }
 
 std::optional<StoreSession::SeenRequest> StoreSession::ClaimRequest(std::int64_t userId, const std::string& path,
@@ -330,7 +362,7 @@ bool StoreSession::SettleWithdrawal(const Withdrawal& w, int status, std::int64_
                          {std::int64_t{status}, nowMs, w.id, std::int64_t{kUnderReview}});
   if (!ended || ended->affected != 1) return false;
   if (status != kFailed) return true;
-  return AddBalance(w.userId, w.assetType, w.costHundredths) &&
+  return AddBalance(w.userId, w.assetType, w.costHundredths).has_value() &&
          Run("DELETE FROM option_claims WHERE user_id = ? AND withdrawal_id = ?", {w.userId, w.id}).has_value();
 }
 

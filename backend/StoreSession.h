@@ -90,6 +90,11 @@ class StoreSession {
   // fails undoes only its own writes), which spares every request a commit and a turn of its own. `body`
   // must not start another transaction.
   bool Transact(const std::function<bool(StoreSession&)>& body);
+  // Runs `body`, whose statements each keep their rule alone and need no transaction around them: on SQLite
+  // as Transact (a write takes the writer's turn anyway, and shares its commit with the others waiting), on
+  // PostgreSQL each statement committed as it runs, without the round trips of BEGIN and COMMIT. False when
+  // `body` failed; what it wrote before failing may stay.
+  bool Apply(const std::function<bool(StoreSession&)>& body);
 
   bool Begin();
   bool Commit();
@@ -101,21 +106,35 @@ class StoreSession {
   // The database answers.
   bool Ping();
 
+  // A login token as the client gets it and as the store keeps it (its SHA-256).
+  struct Token {
+    std::string text;
+    std::string hash;
+  };
+  // A user as a login answers it: with the balances.
+  struct LoginUser {
+    User user;
+    std::int64_t cashHundredths = 0;
+    std::int64_t coinHundredths = 0;
+  };
+
   std::optional<User> FindVisitor(const std::string& visitor);
-  // The visitor's user, made on first login; `created` says which.
-  std::optional<User> LoginVisitor(const std::string& visitor, const std::string& country, const std::string& timezone,
-                                   std::int64_t nowMs, bool& created);
+  // The visitor's user and balances (one query), the user made on first login; `created` says which.
+  std::optional<LoginUser> LoginVisitor(const std::string& visitor, const std::string& country,
+                                        const std::string& timezone, std::int64_t nowMs, bool& created);
   std::optional<User> FindUser(const std::string& uid);
-  // A fresh token for the user; the user's earlier token stops working (one token per user, whichever
-  // instance issued it).
-  std::optional<std::string> IssueToken(std::int64_t userId, std::int64_t nowMs);
+  // A fresh random token; made outside any transaction, so that a transaction holds no lock while it is made.
+  static Token NewToken();
+  // `token` becomes the user's one token: the earlier one stops working, whichever instance issued it.
+  bool IssueToken(std::int64_t userId, const Token& token, std::int64_t nowMs);
   // The user of a token issued at `issuedAfterMs` or later; older tokens have expired.
   std::optional<User> UserForToken(const std::string& token, std::int64_t issuedAfterMs);
 
   std::int64_t Balance(std::int64_t userId, int assetType);
   // Cash (asset type 8) and coins (0), asked together.
   std::pair<std::int64_t, std::int64_t> CashAndCoins(std::int64_t userId);
-  bool AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
+  // The balance after adding; nothing on failure.
+  std::optional<std::int64_t> AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths);
   // Takes the amount only where the balance covers it; false when it does not (or on failure).
   bool TakeBalance(std::int64_t userId, int assetType, std::int64_t hundredths);
 
@@ -123,14 +142,22 @@ class StoreSession {
   // The user's one open envelope of the game: the one on offer, or a new one of `hundredths` when none is.
   std::optional<Envelope> OfferEnvelope(std::int64_t userId, const std::string& gameCode, std::int64_t hundredths,
                                         std::int64_t nowMs);
-  bool MarkEnvelopePaid(const std::string& envelopeId, std::int64_t nowMs);
+  // A new open envelope of `hundredths`, for a user who has just been paid the open one (or, should another
+  // have been offered meanwhile, that one).
+  std::optional<Envelope> OfferNextEnvelope(std::int64_t userId, const std::string& gameCode, std::int64_t hundredths,
+                                            std::int64_t nowMs);
+  // Marks the user's open envelope paid, in one statement, so that of two requests racing only one gets it;
+  // nothing when none was open.
+  std::optional<Envelope> PayOpenEnvelope(std::int64_t userId, const std::string& gameCode, std::int64_t nowMs);
   std::optional<Envelope> LastPaidEnvelope(std::int64_t userId, const std::string& gameCode);
   bool MarkEnvelopeDoubled(const std::string& envelopeId);
   EnvelopeLimits Limits(std::int64_t userId);
   // Adds a payment to the user's day, only while the day stays within `capHundredths` and, when
-  // `notPaidSinceMs` is given, no envelope was paid after it; false when either rule refuses (or on failure).
-  bool ChargeLimits(std::int64_t userId, std::int64_t day, std::int64_t hundredths, std::int64_t capHundredths,
-                    std::optional<std::int64_t> notPaidSinceMs, std::int64_t nowMs);
+  // `notPaidSinceMs` is given, no envelope was paid after it; the limits after it, or nothing when either rule
+  // refuses (or on failure).
+  std::optional<EnvelopeLimits> ChargeLimits(std::int64_t userId, std::int64_t day, std::int64_t hundredths,
+                                             std::int64_t capHundredths, std::optional<std::int64_t> notPaidSinceMs,
+                                             std::int64_t nowMs);
 
   // Claims a request (user, path, signature) inside the running transaction. Nothing when it is new, the first
   // answer when it was seen; false in `ok` when the store failed. A copy racing in from another connection

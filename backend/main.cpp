@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "backend/BackendAdmin.h"
+#include "backend/BackendLogWriter.h"
 #include "backend/BackendStore.h"
 #include "backend/PushCommand.h"
 #include "backend/RewardBackend.h"
@@ -157,7 +158,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mosaic-backend: %s\n", error.c_str());
     return 2;
   }
-  RewardBackend backend(std::move(*config), database);
+  // Declared first, so it goes last and writes every line the backend queued.
+  BackendLogWriter logWriter;
+  RewardBackend backend(std::move(*config), database, SystemMilliseconds, logWriter.Log());
   backend.SetPoolSize(pool);
   if (adminPort >= 0) backend.SetAdminPort(adminHost, adminPort);
   // Signals are taken by a thread of their own, which stops the server cleanly.

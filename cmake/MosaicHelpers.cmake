@@ -1,4 +1,7 @@
-set(MOSAIC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+set(MOSAIC_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND MOSAIC_WARNINGS -Wshadow=local)  # g++ only; clang builds the fuzz targets
+endif()
 
 # mosaic_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(mosaic_library name)

@@ -1,5 +1,6 @@
 #include "game/InputController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -53,7 +54,7 @@ void InputController::Update() {
   } else if (held || engine::Input::GetMouseButtonUp(0)) {
     const engine::Vec3 before = m_fingerPoint;
     currentSwipeDelta = engine::Vec2(pointer - _mousePosition);
-    if (glm::length(currentSwipeDelta) > kDeadZonePixels) {
+    if (glm::length(currentSwipeDelta) > DeadZone()) {
       const engine::Vec2 screen = engine::Camera::ScreenSize();
       if (collector && pointer.x > 0 && pointer.x < screen.x && pointer.y > 0 && pointer.y < screen.y)
         m_fingerPoint = KeepOnBoard(CastMouseInputToPlane(), *collector);
@@ -82,6 +83,12 @@ bool InputController::Steer(PlayerController& collector, bool held) {
   }
   collector.SetTargetPosition(collector.moveBounds().Clamp(engine::Vec3(at.x, m_fingerPoint.y, at.z) + gap * dragGain));
   return true;
+}
+
+float InputController::DeadZone() {
+  const engine::Vec2 screen = engine::Camera::ScreenSize();
+  const float layoutScale = std::min(screen.x / 720.0f, screen.y / 1280.0f);
+  return kDeadZonePixels * std::clamp(layoutScale, 0.0f, 1.0f);
 }
 
 engine::Vec2 InputController::PointerFor(const engine::Vec3& fingerPoint) const {

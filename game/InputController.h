@@ -19,6 +19,10 @@ class PlayerController;
 class InputController : public MonoSingleton<InputController> {
  public:
   static constexpr float kDeadZonePixels = 5.0f;
+  // The dead zone on this screen: 5 pixels, but on a screen with fewer pixels than the 720 x 1280 layout
+  // (a small desktop window) as many of its pixels as 5 of that layout's, so the finger's fine moves there
+  // are not lost in steps as large as a cube's share of the board.
+  static float DeadZone();
   static constexpr float kRayLength = 50.0f;
   // Seconds over which the finger's speed is smoothed for the lead.
   static constexpr float kSpeedSmoothing = 0.05f;

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/platform/ProductAnalytics.h"
+#include "engine/platform/ProductAnalyticsObject.h"
 #include "engine/render/Screen.h"
 #include "engine/resources/Resources.h"
 #include "monetisation/ZentilLogger.h"

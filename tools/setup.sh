@@ -17,6 +17,7 @@ NEEDS=(
   "pkg-config|bin|pkg-config"
   "make|bin|make"
   "python3|bin|python3"
+  "util-linux|bin|taskset"
   "openssl|bin|openssl"
   "ca-certificates|file|/etc/ssl/certs/ca-certificates.crt"
   "libbullet-dev|pc|bullet"
@@ -51,6 +52,9 @@ NEEDS=(
   "fonts-wqy-microhei|file|/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
   "imagemagick|bin|convert"
   "imagemagick|bin|compare"
+  "clang|bin|clang++-14"
+  "libclang-rt-14-dev|file|/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
+  "llvm-14|bin|llvm-symbolizer-14"
 )
 
 present() {

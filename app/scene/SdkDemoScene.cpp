@@ -12,6 +12,7 @@
 #include "rewardsdk/services/ADController.h"
 #include "rewardsdk/services/DUZUR.h"
 #include "rewardsdk/services/Main.h"
+#include "rewardsdk/ui/templates/ZTTemplates.h"
 #include "ui/templates/UiBuild.h"
 
 namespace mosaic {
@@ -74,9 +75,11 @@ void BuildHome(engine::Scene& scene, engine::GameObject* screen, Main& main) {
   for (std::size_t i = 0; i < buttons.size(); ++i)
     *buttons[i].first = LabelledButton(scene, home, buttons[i].second, buttons[i].second, Cell(static_cast<int>(i), 120));
 
-  // The log fills the rest of the screen, whatever its height; the text grows upwards from the bottom.
+  // The log fills the rest of the screen, whatever its height; the text grows upwards from the bottom. Its
+  // bottom keeps above the reward SDK's floating button, which sits in the screen's bottom-left corner on a
+  // canvas of its own (as high as 21:9 phones put it in these width-matched units).
   constexpr float top = 120.0f + 3.0f * kRowStep + 16.0f;
-  constexpr float bottom = 32.0f;
+  constexpr float bottom = 360.0f;
   engine::RectTransform& scroll = ui::Fill(scene, "Scroll", home);
   scroll.SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
   scroll.SetSizeDelta({680.0f, -(top + bottom)});
@@ -143,6 +146,8 @@ void BuildSdkDemoScene(engine::Scene& scene) {
   Main* main = scene.CreateObject("Main", &canvas->transform())->AddComponent<Main>();
   BuildHome(scene, screen, *main);
   BuildAdPanel(scene, screen, *main);
+  // The SDK's own views (the reward box the demo's button triggers, its toasts) draw on their canvas.
+  rewardsdk::BuildZTCanvas(scene);
 }
 
 }  // namespace mosaic

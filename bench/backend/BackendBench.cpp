@@ -7,12 +7,17 @@
 // process of its own.
 //
 //   backend_bench [--seconds S] [--clients 1,16,64] [--threads N] [--no-postgres] [--ops login,balance,...]
+//                 [--rounds N]             (the whole sweep N times over, each cell after its ceiling; medians)
 //                 [--log-level info|warn]  (the servers' log level: info logs every login and payment)
 //                 [--baseline PROGRAM]     (an earlier build of mosaic-backend on SQLite, for before and after)
+//                 [--client-cpus L] [--server-cpus L] [--second-cpus L] [--postgres-cpus L]
+//                                          (CPU lists such as 0-3,8: the load generator's threads, the servers
+//                                          and first instance, a second PostgreSQL instance, the database server)
 //   backend_bench --trivial PORT THREADS library|deadlines   (the ceiling's server, started by the bench)
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -70,6 +75,81 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
+// A CPU list such as "0-3,8"; empty: every CPU.
+std::optional<cpu_set_t> ParseCpus(const std::string& text) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (text.empty()) {
+    for (unsigned c = 0; c < std::thread::hardware_concurrency(); ++c) CPU_SET(c, &set);
+    return set;
+  }
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const size_t dash = item.find('-');
+    try {
+      const int first = std::stoi(item.substr(0, dash));
+      const int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+      for (int c = first; c <= last && c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  return set;
+}
+
+// The calling thread on `cpus` while this lives: the processes it starts keep them.
+class PinnedHere {
+ public:
+  explicit PinnedHere(const cpu_set_t& cpus) {
+    ::sched_getaffinity(0, sizeof m_before, &m_before);
+    ::sched_setaffinity(0, sizeof cpus, &cpus);
+  }
+  ~PinnedHere() { ::sched_setaffinity(0, sizeof m_before, &m_before); }
+  PinnedHere(const PinnedHere&) = delete;
+  PinnedHere& operator=(const PinnedHere&) = delete;
+
+ private:
+  cpu_set_t m_before;
+};
+
+struct ProcessTime {
+  int parent = 0;
+  double seconds = 0.0;  // processor time used so far, all threads, user and system
+};
+
+ProcessTime ProcessCpu(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ProcessTime time;
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos) return time;
+  std::stringstream fields(text.substr(name + 2));
+  std::string field;
+  double ticks = 0.0;
+  // After the name: the state is field 3, the parent 4, utime and stime 14 and 15.
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 4) time.parent = std::stoi(field);
+    if (index >= 14) ticks += std::stod(field);
+  }
+  time.seconds = ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return time;
+}
+
+// Processor time of a process and its children: a PostgreSQL server serves each connection in a child.
+double TreeCpuSeconds(int pid) {
+  if (pid <= 0) return 0.0;
+  double seconds = ProcessCpu(pid).seconds;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    const ProcessTime child = ProcessCpu(std::stoi(name));
+    if (child.parent == pid) seconds += child.seconds;
+  }
+  return seconds;
+}
+
 // A server process of the bench's, stopped when this goes.
 class Server {
  public:
@@ -98,6 +178,7 @@ class Server {
     return false;
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+  double CpuSeconds() const { return ProcessCpu(m_pid).seconds; }
 
  private:
   pid_t m_pid = -1;
@@ -200,13 +281,16 @@ const char* Name(Op op) {
 
 struct Cell {
   double rps = 0.0;
+  double cpuMicroseconds = 0.0;          // the servers' processor time per request
+  double databaseCpuMicroseconds = 0.0;  // the PostgreSQL server's
   double p50 = 0.0;  // milliseconds
   double p99 = 0.0;
   long errors = 0;
+  long requests = 0;
 };
 
 // `clients` clients against the URLs (in turn), each doing `op` for `seconds` after its set-up.
-Cell Load(const std::vector<std::string>& urls, Op op, int clients, double seconds, int round) {
+Cell Load(const std::vector<std::string>& urls, Op op, int clients, double seconds, int round, const cpu_set_t& cpus) {
   std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
   std::atomic<long> errors{0};
   std::atomic<int> ready{0};
@@ -215,6 +299,7 @@ Cell Load(const std::vector<std::string>& urls, Op op, int clients, double secon
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c)
     threads.emplace_back([&, c] {
+      ::sched_setaffinity(0, sizeof cpus, &cpus);
       WireLoadClient client(urls[static_cast<size_t>(c) % urls.size()]);
       const std::string visitor = fmt::format("bench-{}-{}-{}", round, clients, c);
       // Every request a record of its own, with its own `random`: a repeat would be answered from memory.
@@ -269,6 +354,7 @@ Cell Load(const std::vector<std::string>& urls, Op op, int clients, double secon
   Cell cell;
   cell.errors = errors;
   if (all.empty()) return cell;
+  cell.requests = static_cast<long>(all.size());
   cell.rps = static_cast<double>(all.size()) / elapsed;
   cell.p50 = all[all.size() / 2];
   cell.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
@@ -328,34 +414,84 @@ std::vector<int> ParseList(const std::string& text) {
   return list;
 }
 
+struct Options {
+  double seconds = 2.0;
+  std::vector<int> clientCounts{1, 16, 64};
+  int threads = 64;
+  int rounds = 1;
+  bool postgres = true;
+  std::string onlyOps;
+  std::string logLevel = "info";
+  std::string baseline;
+  cpu_set_t clientCpus{};
+  cpu_set_t serverCpus{};
+  cpu_set_t secondCpus{};
+  cpu_set_t postgresCpus{};
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  std::string cpus[4];
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool value = i + 1 < argc;
+    if (arg == "--baseline" && value) options.baseline = argv[++i];
+    else if (arg == "--ops" && value) options.onlyOps = "," + std::string(argv[++i]) + ",";
+    else if (arg == "--log-level" && value) options.logLevel = argv[++i];
+    else if (arg == "--seconds" && value) options.seconds = std::stod(argv[++i]);
+    else if (arg == "--clients" && value) options.clientCounts = ParseList(argv[++i]);
+    else if (arg == "--threads" && value) options.threads = std::stoi(argv[++i]);
+    else if (arg == "--rounds" && value) options.rounds = std::max(1, std::stoi(argv[++i]));
+    else if (arg == "--client-cpus" && value) cpus[0] = argv[++i];
+    else if (arg == "--server-cpus" && value) cpus[1] = argv[++i];
+    else if (arg == "--second-cpus" && value) cpus[2] = argv[++i];
+    else if (arg == "--postgres-cpus" && value) cpus[3] = argv[++i];
+    else if (arg == "--no-postgres") options.postgres = false;
+    else return std::nullopt;
+  }
+  cpu_set_t* sets[4] = {&options.clientCpus, &options.serverCpus, &options.secondCpus, &options.postgresCpus};
+  for (int i = 0; i < 4; ++i) {
+    const auto set = ParseCpus(cpus[i]);
+    if (!set) return std::nullopt;
+    *sets[i] = *set;
+  }
+  return options;
+}
+
+std::string CpuList(const cpu_set_t& set) {
+  if (CPU_COUNT(&set) == static_cast<int>(std::thread::hardware_concurrency())) return "all";
+  std::string list;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (!CPU_ISSET(c, &set)) continue;
+    int last = c;
+    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set)) ++last;
+    list += (list.empty() ? "" : ",") + (last == c ? std::to_string(c) : fmt::format("{}-{}", c, last));
+    c = last;
+  }
+  return list;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--trivial")
     return ServeTrivial(std::stoi(argv[2]), std::stoi(argv[3]), std::string(argv[4]) == "deadlines");
-  double seconds = 2.0;
-  std::vector<int> clientCounts{1, 16, 64};
-  int threads = 64;
-  bool postgres = true;
-  std::string onlyOps;
-  std::string logLevel = "info";
-  std::string baseline;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--baseline" && i + 1 < argc) baseline = argv[++i];
-    else
-    if (arg == "--ops" && i + 1 < argc) onlyOps = "," + std::string(argv[++i]) + ",";
-    else if (arg == "--log-level" && i + 1 < argc) logLevel = argv[++i];
-    else if (arg == "--seconds" && i + 1 < argc) seconds = std::stod(argv[++i]);
-    else if (arg == "--clients" && i + 1 < argc) clientCounts = ParseList(argv[++i]);
-    else if (arg == "--threads" && i + 1 < argc) threads = std::stoi(argv[++i]);
-    else if (arg == "--no-postgres") postgres = false;
-    else {
-      std::fprintf(stderr, "usage: backend_bench [--seconds S] [--clients 1,16,64] [--threads N] [--no-postgres] "
-                           "[--ops trivial,login,balance,finished,withdrawal,slow] [--log-level info|warn] [--baseline PROGRAM]\n");
-      return 2;
-    }
+  const auto parsed = ParseOptions(argc, argv);
+  if (!parsed) {
+    std::fprintf(stderr, "usage: backend_bench [--seconds S] [--clients 1,16,64] [--threads N] [--rounds N] "
+                         "[--no-postgres] [--ops trivial,login,balance,finished,withdrawal,slow] "
+                         "[--log-level info|warn] [--baseline PROGRAM] [--client-cpus L] [--server-cpus L] "
+                         "[--second-cpus L] [--postgres-cpus L]\n");
+    return 2;
   }
+  const Options& options = *parsed;
   curl_global_init(CURL_GLOBAL_DEFAULT);
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
   char folderName[] = "/tmp/mosaic-backend-bench-XXXXXX";
@@ -370,22 +506,26 @@ int main(int argc, char** argv) {
       {"envelopes",
        {{"minAmount", 1000.0}, {"maxAmount", 1000.0}, {"normalInterval", 0}, {"intervalTolerance", 0}, {"dailyCap", 1e9}}},
       {"withdrawOptions", {{{"id", "bench"}, {"type", 8}, {"amount", 0.01}, {"times", 0}}}},
-      {"server", {{"threads", threads}}}}.dump();
+      {"server", {{"threads", options.threads}}}}.dump();
 
   struct Target {
     std::string name;
     std::vector<std::unique_ptr<Server>> servers;
     std::vector<std::string> urls;
     std::vector<Op> ops;
+    bool postgres = false;
   };
   std::vector<Target> targets;
+  // Each command runs on its own CPUs (the first, or the one given beside it).
   auto add = [&](const std::string& name, std::vector<std::vector<std::string>> commands, std::vector<Op> ops,
-                 const std::string& probe) {
+                 const std::string& probe, std::vector<const cpu_set_t*> cpus = {}) {
     Target target{name, {}, {}, std::move(ops)};
-    for (auto& command : commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+      auto& command = commands[i];
       const int port = FreePort();
       if (command.front() == self.string()) command[2] = std::to_string(port);
       else command.insert(command.end(), {"--port", std::to_string(port)});
+      const PinnedHere pinned(i < cpus.size() ? *cpus[i] : options.serverCpus);
       target.servers.push_back(std::make_unique<Server>(command, port, folder / "servers.log"));
       if (!target.servers.back()->WaitUntilServing(probe)) {
         std::fprintf(stderr, "backend_bench: %s did not start\n", name.c_str());
@@ -397,97 +537,140 @@ int main(int argc, char** argv) {
   };
   const std::string program = MOSAIC_BACKEND_PROGRAM;
   const std::vector<Op> wire{Op::Login, Op::Balance, Op::Finish, Op::Withdraw};
-  const std::string threadText = std::to_string(threads);
+  const std::string threadText = std::to_string(options.threads);
+  auto backend = [&](const std::string& db) {
+    return std::vector<std::string>{program, "--config", configFile.string(), "--log-level", options.logLevel, "--db", db};
+  };
   add("trivial handler (library server)", {{self.string(), "--trivial", "0", threadText, "library"}}, {Op::Trivial},
       "/api/v1/account");
   add("trivial handler (backend's server)", {{self.string(), "--trivial", "0", threadText, "deadlines"}},
       {Op::Trivial}, "/api/v1/account");
-  add("SQLite", {{program, "--config", configFile.string(), "--log-level", logLevel, "--db", (folder / "bench.db").string()}}, wire, "/healthz");
-  if (!baseline.empty())
-    add("SQLite, earlier build", {{baseline, "--config", configFile.string(), "--db", (folder / "before.db").string()}},
-        wire, "/api/v1/account");
+  add("SQLite", {backend((folder / "bench.db").string())}, wire, "/healthz");
+  if (!options.baseline.empty())
+    add("SQLite, earlier build",
+        {{options.baseline, "--config", configFile.string(), "--db", (folder / "before.db").string()}}, wire,
+        "/api/v1/account");
   std::unique_ptr<backendtest::ThrowawayPostgres> database;
-  if (postgres) {
-    database = std::make_unique<backendtest::ThrowawayPostgres>(true);
+  if (options.postgres) {
+    {
+      const PinnedHere pinned(options.postgresCpus);
+      database = std::make_unique<backendtest::ThrowawayPostgres>(true);
+    }
     if (!database->running()) {
       std::fprintf(stderr, "backend_bench: %s\n", database->error().c_str());
       return 1;
     }
     const std::string one = database->CreateDatabase();
     const std::string two = database->CreateDatabase();
-    add("PostgreSQL, 1 instance", {{program, "--config", configFile.string(), "--log-level", logLevel, "--db", one}}, wire, "/healthz");
-    add("PostgreSQL, 2 instances",
-        {{program, "--config", configFile.string(), "--log-level", logLevel, "--db", two}, {program, "--config", configFile.string(), "--log-level", logLevel, "--db", two}},
-        wire, "/healthz");
+    add("PostgreSQL, 1 instance", {backend(one)}, wire, "/healthz");
+    add("PostgreSQL, 2 instances", {backend(two), backend(two)}, wire, "/healthz",
+        {&options.serverCpus, &options.secondCpus});
+    targets[targets.size() - 2].postgres = targets.back().postgres = true;
   }
 
-  std::printf("%d worker threads per server, %.1f s per cell, %u cores\n\n", threads, seconds,
-              std::thread::hardware_concurrency());
-  std::printf("| backend | operation | clients | requests/s | p50 ms | p99 ms | errors |\n");
-  std::printf("|---|---|---:|---:|---:|---:|---:|\n");
-  std::map<std::string, Cell> cells;
-  int round = 0;
+  std::printf("%d worker threads per server, %.1f s per cell, %d round(s), %u cores; CPUs: load generator %s, "
+              "servers %s, second instance %s, PostgreSQL %s\n\n",
+              options.threads, options.seconds, options.rounds, std::thread::hardware_concurrency(),
+              CpuList(options.clientCpus).c_str(), CpuList(options.serverCpus).c_str(),
+              CpuList(options.secondCpus).c_str(), CpuList(options.postgresCpus).c_str());
+  std::printf("| round | backend | operation | clients | requests/s | p50 ms | p99 ms | server CPU us/request | "
+              "PostgreSQL CPU us/request | errors |\n");
+  std::printf("|---:|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  // Per cell "backend|operation|clients", one entry a round; the ratios are taken within a round.
+  std::map<std::string, std::vector<Cell>> cells;
+  std::map<std::string, std::vector<double>> ratios;
+  int load = 0;
+  // A cell of load on `target`, with the processor time its servers spent on it.
+  auto measure = [&](const Target& target, Op op, int clients) {
+    auto cpu = [&target] {
+      double seconds = 0.0;
+      for (const auto& server : target.servers) seconds += server->CpuSeconds();
+      return seconds;
+    };
+    const int databasePid = target.postgres ? database->pid() : 0;
+    const double before = cpu();
+    const double databaseBefore = TreeCpuSeconds(databasePid);
+    Cell cell = Load(target.urls, op, clients, options.seconds, ++load, options.clientCpus);
+    const double requests = static_cast<double>(std::max(1L, cell.requests));
+    cell.cpuMicroseconds = (cpu() - before) * 1e6 / requests;
+    cell.databaseCpuMicroseconds = (TreeCpuSeconds(databasePid) - databaseBefore) * 1e6 / requests;
+    return cell;
+  };
+  auto print = [](int round, const std::string& name, const char* op, int clients, const Cell& cell) {
+    std::printf("| %d | %s | %s | %d | %.0f | %.2f | %.2f | %.0f | %.0f | %ld |\n", round, name.c_str(), op, clients,
+                cell.rps, cell.p50, cell.p99, cell.cpuMicroseconds, cell.databaseCpuMicroseconds, cell.errors);
+    std::fflush(stdout);
+  };
   // The machine is shared, so each backend's cells are measured right after a cell of the trivial handler
-  // at the same number of clients, which is their ceiling.
-  std::map<std::string, double> ceilings;
+  // at the same number of clients, which is their ceiling; and the whole sweep goes round several times, so
+  // that a busy moment of the machine lands in one round, not in one backend.
   const Target& library = targets.front();
-  for (const Op op : {Op::Trivial, Op::Login, Op::Balance, Op::Finish, Op::Withdraw})
-    for (int clients : clientCounts) {
-      const std::string opName = op == Op::Finish ? "finished" : Name(op);
-      if (!onlyOps.empty() && onlyOps.find("," + opName + ",") == std::string::npos) continue;
-      if (op != Op::Trivial) {
-        const Cell ceiling = Load(library.urls, Op::Trivial, clients, seconds, ++round);
-        ceilings[fmt::format("{}|{}", Name(op), clients)] = ceiling.rps;
-        std::printf("| %s, before %s | trivial | %d | %.0f | %.2f | %.2f | %ld |\n", library.name.c_str(), Name(op),
-                    clients, ceiling.rps, ceiling.p50, ceiling.p99, ceiling.errors);
+  for (int round = 1; round <= options.rounds; ++round)
+    for (const Op op : {Op::Trivial, Op::Login, Op::Balance, Op::Finish, Op::Withdraw})
+      for (int clients : options.clientCounts) {
+        const std::string opName = op == Op::Finish ? "finished" : Name(op);
+        if (!options.onlyOps.empty() && options.onlyOps.find("," + opName + ",") == std::string::npos) continue;
+        double ceiling = 0.0;
+        if (op != Op::Trivial) {
+          const Cell cell = measure(library, Op::Trivial, clients);
+          ceiling = cell.rps;
+          cells[fmt::format("{}, before {}|trivial|{}", library.name, Name(op), clients)].push_back(cell);
+          print(round, library.name + ", before " + Name(op), "trivial", clients, cell);
+        }
+        for (const Target& target : targets) {
+          if (std::find(target.ops.begin(), target.ops.end(), op) == target.ops.end()) continue;
+          const Cell cell = measure(target, op, clients);
+          const std::string key = fmt::format("{}|{}|{}", target.name, Name(op), clients);
+          cells[key].push_back(cell);
+          if (ceiling > 0.0) ratios[key].push_back(cell.rps / ceiling);
+          print(round, target.name, Name(op), clients, cell);
+        }
       }
-      for (const Target& target : targets) {
-        if (std::find(target.ops.begin(), target.ops.end(), op) == target.ops.end()) continue;
-        const Cell cell = Load(target.urls, op, clients, seconds, ++round);
-        cells[fmt::format("{}|{}|{}", target.name, Name(op), clients)] = cell;
-        std::printf("| %s | %s | %d | %.0f | %.2f | %.2f | %ld |\n", target.name.c_str(), Name(op), clients, cell.rps,
-                    cell.p50, cell.p99, cell.errors);
-        std::fflush(stdout);
-      }
-    }
 
   // The same trivial load while as many slow clients as there are workers dribble requests in.
-  if (onlyOps.empty() || onlyOps.find(",slow,") != std::string::npos)
+  if (options.onlyOps.empty() || options.onlyOps.find(",slow,") != std::string::npos)
     for (size_t t = 0; t < 2; ++t) {
       std::atomic<bool> stop{false};
-      std::vector<std::thread> slow = SlowClients(targets[t].urls.front(), threads, stop);
+      std::vector<std::thread> slow = SlowClients(targets[t].urls.front(), options.threads, stop);
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      const Cell cell = Load(targets[t].urls, Op::Trivial, 16, seconds, ++round);
+      const Cell cell = measure(targets[t], Op::Trivial, 16);
       stop = true;
       for (auto& thread : slow) thread.join();
-      std::printf("| %s, %d slow clients beside | trivial | 16 | %.0f | %.2f | %.2f | %ld |\n", targets[t].name.c_str(),
-                  threads, cell.rps, cell.p50, cell.p99, cell.errors);
-      std::fflush(stdout);
+      print(0, fmt::format("{}, {} slow clients beside", targets[t].name, options.threads), "trivial", 16, cell);
     }
 
-  auto rps = [&](const std::string& target, Op op, int clients) {
-    const auto it = cells.find(fmt::format("{}|{}|{}", target, Name(op), clients));
-    return it == cells.end() ? 0.0 : it->second.rps;
+  auto median = [&](const std::string& key, double Cell::*field) {
+    std::vector<double> values;
+    for (const Cell& cell : cells[key]) values.push_back(cell.*field);
+    return Median(values);
   };
-  auto ratio = [&](const std::string& target, Op op, int clients) {
-    const double ceiling = ceilings[fmt::format("{}|{}", Name(op), clients)];
-    return ceiling > 0.0 ? rps(target, op, clients) / ceiling : 0.0;
-  };
-  std::printf("\nAt 16 clients, as ratios to the trivial handler on the library's server measured just before:\n\n");
-  std::printf("| backend | login | balance | start/finished | withdrawal |\n|---|---:|---:|---:|---:|\n");
-  for (const Target& target : targets) {
-    if (target.ops.front() == Op::Trivial) continue;
-    std::printf("| %s | %.2fx | %.2fx | %.2fx | %.2fx |\n", target.name.c_str(), ratio(target.name, Op::Login, 16),
-                ratio(target.name, Op::Balance, 16), ratio(target.name, Op::Finish, 16),
-                ratio(target.name, Op::Withdraw, 16));
+  std::printf("\nMedians over the rounds:\n\n| backend | operation | clients | requests/s | p50 ms | p99 ms | "
+              "server CPU us/request | PostgreSQL CPU us/request | ratio to the ceiling (lowest-highest) |\n"
+              "|---|---|---:|---:|---:|---:|---:|---:|---|\n");
+  for (const auto& [key, list] : cells) {
+    const size_t bar = key.find('|');
+    const size_t bar2 = key.find('|', bar + 1);
+    std::string ratioText = "";
+    if (const auto it = ratios.find(key); it != ratios.end()) {
+      const auto [low, high] = std::minmax_element(it->second.begin(), it->second.end());
+      ratioText = fmt::format("{:.2f}x ({:.2f}-{:.2f})", Median(it->second), *low, *high);
+    }
+    std::printf("| %s | %s | %s | %.0f | %.2f | %.2f | %.0f | %.0f | %s |\n", key.substr(0, bar).c_str(),
+                key.substr(bar + 1, bar2 - bar - 1).c_str(), key.substr(bar2 + 1).c_str(), median(key, &Cell::rps),
+                median(key, &Cell::p50), median(key, &Cell::p99), median(key, &Cell::cpuMicroseconds),
+                median(key, &Cell::databaseCpuMicroseconds), ratioText.c_str());
   }
-  if (postgres) {
-    std::printf("\nPostgreSQL, two instances over one: ");
+  if (options.postgres) {
+    std::printf("\nPostgreSQL, two instances over one (median of the rounds' quotients): ");
     for (const Op op : wire)
-      for (int clients : clientCounts)
-        if (clients >= 16)
-          std::printf("%s@%d %.2fx  ", Name(op), clients,
-                      rps("PostgreSQL, 2 instances", op, clients) / rps("PostgreSQL, 1 instance", op, clients));
+      for (int clients : options.clientCounts) {
+        const auto& one = cells[fmt::format("PostgreSQL, 1 instance|{}|{}", Name(op), clients)];
+        const auto& two = cells[fmt::format("PostgreSQL, 2 instances|{}|{}", Name(op), clients)];
+        if (clients < 16 || one.empty() || two.size() != one.size()) continue;
+        std::vector<double> quotients;
+        for (size_t r = 0; r < one.size(); ++r) quotients.push_back(one[r].rps > 0 ? two[r].rps / one[r].rps : 0.0);
+        std::printf("%s@%d %.2fx  ", Name(op), clients, Median(quotients));
+      }
     std::printf("\n");
   }
   targets.clear();

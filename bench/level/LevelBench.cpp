@@ -2,7 +2,7 @@
 // tower tumbles and once the board has settled. Levels (stored level = benchmark argument):
 //   1  a 20 x 15 opaque picture, two layers: 600 grooves, 600 cubes in two round towers
 //   2  the same picture as an even level: the block tower, 17 layers of 12 x 3
-//   3  "panda" (326 opaque pixels), two layers: 652 grooves and cubes, two round towers
+//   3  "panda" (284 opaque pixels), two layers: 568 grooves and cubes, two round towers
 // Each round plays every physics configuration given (see bench/physics/Parts.h) in turn.
 #include <benchmark/benchmark.h>
 #include <stb_image_write.h>

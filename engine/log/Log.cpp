@@ -25,11 +25,12 @@ bool ConsoleTakesColours() {
   return ::isatty(STDERR_FILENO) == 1 && !(noColour && *noColour) && !(term && std::strcmp(term, "dumb") == 0);
 }
 
+// Lines come from any thread (a server's workers log too). The sinks and the listener change under the lock
+// and are used under it, so a listener is never called after SetListener has replaced it; it is a recursive
+// lock because a listener may log.
 struct State {
-  // Lines may come from two threads while the game starts (the window opens beside the scene's build):
-  // one line at a time, its listeners included. Recursive: a listener may log.
-  std::recursive_mutex mutex;
   std::atomic<Level> level = Level::Info;
+  std::recursive_mutex mutex;
   std::shared_ptr<spdlog::logger> console = spdlog::stderr_color_mt("mosaic");
   std::shared_ptr<spdlog::logger> file;
   Listener listener = nullptr;
@@ -67,16 +68,16 @@ spdlog::level::level_enum ToSpd(Level level) {
 }  // namespace
 
 void SetLevel(Level level) { state().level = level; }
-Level GetLevel() { return state().level; }
+Level GetLevel() { return state().level.load(std::memory_order_relaxed); }
 
 bool AddFileSink(const std::filesystem::path& path) {
-  std::lock_guard lock(state().mutex);
   try {
     auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string());
     auto logger = std::make_shared<spdlog::logger>("mosaic-file", sink);
     logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::warn);
+    const std::lock_guard lock(state().mutex);
     state().file = std::move(logger);
     return true;
   } catch (const spdlog::spdlog_ex& e) {
@@ -86,7 +87,7 @@ bool AddFileSink(const std::filesystem::path& path) {
 }
 
 void CloseFileSink() {
-  std::lock_guard lock(state().mutex);
+  const std::lock_guard lock(state().mutex);
   if (state().file) state().file->flush();
   state().file.reset();
 }
@@ -94,7 +95,7 @@ void CloseFileSink() {
 void Write(Level level, std::string_view message) {
   State& s = state();
   if (level < s.level || level == Level::Off) return;
-  std::lock_guard lock(s.mutex);
+  const std::lock_guard lock(s.mutex);
   if (message.find('<') == std::string_view::npos) {
     s.console->log(ToSpd(level), "{}", message);
     if (s.file) s.file->log(ToSpd(level), "{}", message);
@@ -117,20 +118,20 @@ std::string Excerpt(std::string_view text, std::size_t maxBytes) {
 }
 
 void SetListener(Listener listener, void* user) {
-  std::lock_guard lock(state().mutex);
+  const std::lock_guard lock(state().mutex);
   state().listener = listener;
   state().listenerUser = user;
 }
 
 int AddListener(Listener listener, void* user) {
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  const std::lock_guard lock(s.mutex);
   s.extras.push_back({++s.lastExtraId, listener, user});
   return s.lastExtraId;
 }
 
 void RemoveListener(int id) {
-  std::lock_guard lock(state().mutex);
+  const std::lock_guard lock(state().mutex);
   std::erase_if(state().extras, [id](const State::Extra& extra) { return extra.id == id; });
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -162,14 +163,18 @@ void OpenOverlay(bool rewarded) {
         rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT", 56, Color::White());
   s.countdown = Label(Child(scene, "Countdown", back.gameObject(), {0.5f, 0.5f}, {0, -20}, {680, 80}).gameObject(),
                       CountdownText(Current().adLength), 40, {0.8f, 0.84f, 0.9f, 1.0f});
-  RectTransform& close = Child(scene, "Close", back.gameObject(), {1.0f, 1.0f}, {-70, -70}, {96, 96});
+  // The ad's own buttons keep clear of notches and rounded corners; the ad itself fills the screen.
+  RectTransform& safe = RectTransform::Of(*scene.CreateObject("SafeArea", &back.transform()));
+  safe.Stretch();
+  safe.gameObject().AddComponent<SafeArea>();
+  RectTransform& close = Child(scene, "Close", safe.gameObject(), {1.0f, 1.0f}, {-70, -70}, {96, 96});
   close.gameObject().AddComponent<Image>()->SetColor({1, 1, 1, 0.9f});
   close.gameObject().AddComponent<Button>()->onClick().Subscribe([] { AdMediation::CloseAd(); });
   Label(Child(scene, "X", close.gameObject(), {0.5f, 0.5f}, {0, 0}, {96, 96}).gameObject(), "X", 52, {0.1f, 0.1f, 0.14f, 1});
   close.gameObject().SetActive(false);
   s.closeButton = &close.gameObject();
   if (rewarded) {
-    RectTransform& skip = Child(scene, "Skip", back.gameObject(), {0.5f, 0.0f}, {0, 140}, {260, 84});
+    RectTransform& skip = Child(scene, "Skip", safe.gameObject(), {0.5f, 0.0f}, {0, 140}, {260, 84});
     skip.gameObject().AddComponent<Image>()->SetColor({1, 1, 1, 0.18f});
     skip.gameObject().AddComponent<Button>()->onClick().Subscribe([] { AdMediation::SkipAd(); });
     Label(Child(scene, "Text", skip.gameObject(), {0.5f, 0.5f}, {0, 0}, {260, 84}).gameObject(), "Skip", 36,
@@ -209,7 +214,11 @@ void UpdateBannerStrip() {
   scaler->SetReferenceResolution({720, 1280});
   scaler->SetMatchWidthOrHeight(0.0f);
   const bool top = s.bannerPosition == BannerPosition::Top;
-  RectTransform& strip = RectTransform::Of(*scene.CreateObject("Strip", &root->transform()));
+  // At the safe area's edge: a notch or a home bar never covers the banner.
+  RectTransform& safe = RectTransform::Of(*scene.CreateObject("SafeArea", &root->transform()));
+  safe.Stretch();
+  safe.gameObject().AddComponent<SafeArea>();
+  RectTransform& strip = RectTransform::Of(*scene.CreateObject("Strip", &safe.transform()));
   strip.SetAnchors({0.0f, top ? 1.0f : 0.0f}, {1.0f, top ? 1.0f : 0.0f});
   strip.SetPivot({0.5f, top ? 1.0f : 0.0f});
   strip.SetSizeDelta({0.0f, kBannerHeight});

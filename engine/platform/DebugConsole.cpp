@@ -38,14 +38,21 @@ State& state() {
   return s;
 }
 
-void Keep(ConsoleLine line) {
+// A text of several lines is kept as that many console lines: the overlay lists them as rows of one
+// height each, and a taller row would hide the end of the list.
+void Keep(ConsoleLine::Kind kind, log::Level level, std::string_view text) {
   State& s = state();
-  s.lines.push_back(std::move(line));
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    s.lines.push_back({kind, level, std::string(text.substr(start, end - start))});
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
   while (s.lines.size() > DebugConsole::kMaxLines) s.lines.pop_front();
 }
 
 void OnLog(log::Level level, std::string_view text, void*) {
-  if (!state().echoing) Keep({ConsoleLine::Kind::Log, level, std::string(text)});
+  if (!state().echoing) Keep(ConsoleLine::Kind::Log, level, text);
 }
 
 // Writes to the log without the line coming back into the console.
@@ -135,7 +142,7 @@ DebugConsole::Reply DebugConsole::Execute(std::string_view line) {
   std::istringstream in{std::string(line)};
   for (std::string word; in >> word;) words.push_back(word);
   if (words.empty()) return {};
-  Keep({ConsoleLine::Kind::Command, log::Level::Info, "> " + std::string(line)});
+  Keep(ConsoleLine::Kind::Command, log::Level::Info, "> " + std::string(line));
   Echo(log::Level::Info, "console: {}", line);
   State& s = state();
   auto it = s.commands.find(words.front());
@@ -148,7 +155,7 @@ DebugConsole::Reply DebugConsole::Execute(std::string_view line) {
     if (!reply.ok && reply.text.empty()) reply.text = usage;
   }
   if (!reply.text.empty()) {
-    Keep({ConsoleLine::Kind::Reply, reply.ok ? log::Level::Info : log::Level::Error, reply.text});
+    Keep(ConsoleLine::Kind::Reply, reply.ok ? log::Level::Info : log::Level::Error, reply.text);
     if (!reply.ok) Echo(log::Level::Warn, "console: {}", reply.text);
   }
   return reply;

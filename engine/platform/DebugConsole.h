@@ -17,6 +17,7 @@
 
 namespace engine {
 
+// One line of text: a log line, reply or command of several lines is kept as several.
 struct ConsoleLine {
   enum class Kind { Log, Command, Reply };
   Kind kind = Kind::Log;

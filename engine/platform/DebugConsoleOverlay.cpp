@@ -50,6 +50,7 @@ struct DebugConsoleOverlay::Impl {
   bool hasFrame = false;       // draw data of a built frame waits for the window's drawing
   bool focusInput = false;     // the command line takes the keyboard when the console opens
   bool scrollToEnd = false;
+  bool scrolledToEnd = false;  // the last frame jumped to the end
   bool dropBackquoteText = false;
   int level = 1;               // index into kLevels
   std::string search;
@@ -215,9 +216,11 @@ struct DebugConsoleOverlay::Impl {
         ImGui::TextUnformatted(shown[static_cast<size_t>(i)]->text.c_str());
         ImGui::PopStyleColor();
       }
-    // New lines keep the view at the end while it is there.
+    // New lines keep the view at the end while it is there. A jump to the end is made again the next
+    // frame: the scroll bars of the new lines show only then, and they take some of the height.
     const bool atEnd = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
-    if (scrollToEnd || (atEnd && shown.size() != shownLines)) ImGui::SetScrollHereY(1.0f);
+    if (scrollToEnd || scrolledToEnd || (atEnd && shown.size() != shownLines)) ImGui::SetScrollHereY(1.0f);
+    scrolledToEnd = scrollToEnd;
     scrollToEnd = false;
     shownLines = shown.size();
     ImGui::EndChild();

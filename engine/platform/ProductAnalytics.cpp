@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "engine/platform/EventLog.h"
+#include "engine/platform/ProductAnalyticsObject.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -211,13 +212,5 @@ void ProductAnalytics::Shutdown() {
   s.initialized = false;
   s.sessionId.clear();
 }
-
-void ProductAnalyticsObject::Awake() { gameObject().scene().DontDestroyOnLoad(&gameObject()); }
-
-void ProductAnalyticsObject::OnApplicationPause(bool paused) {
-  if (paused) ProductAnalytics::Flush();
-}
-
-void ProductAnalyticsObject::OnDestroy() { ProductAnalytics::Shutdown(); }
 
 }  // namespace engine

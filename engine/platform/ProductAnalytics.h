@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/platform/Application.h"
 
@@ -76,16 +75,6 @@ class ProductAnalytics {
   static void Flush();
   // Ends the session (a closing line with its length), writes what is queued and forgets the session.
   static void Shutdown();
-};
-
-// The service's scene object: the bootstrap makes it from a template and initialises the service. Its
-// events are put on file when the app is paused (a paused phone app may be killed) and the session ends
-// with it; it is kept across scene loads.
-class ProductAnalyticsObject : public Component {
- public:
-  void Awake() override;
-  void OnApplicationPause(bool paused) override;
-  void OnDestroy() override;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/platform/PushMessaging.h"
 
+#include <algorithm>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -69,14 +71,29 @@ void CloseBanner() {
   s.banner = {};
 }
 
-Text* Label(Scene& scene, GameObject& parent, const char* name, const std::string& text, int size, float y) {
+// The start of a long text, cut between characters, on one line: a banner shows what fits its card, as a
+// phone's does, and the whole message still reaches the game.
+std::string BannerLine(const std::string& text, std::size_t maxBytes) {
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  if (line.size() <= maxBytes) return line;
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return line.substr(0, cut) + "\u2026";
+}
+
+// A label on its own band of the card, shrunk to fit the band.
+Text* Label(Scene& scene, GameObject& parent, const char* name, const std::string& text, int size, float y,
+            float height) {
   RectTransform& rect = RectTransform::Of(*scene.CreateObject(name, &parent.transform()));
   rect.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
-  rect.SetSizeDelta({-48.0f, 44.0f});
+  rect.SetSizeDelta({-48.0f, height});
   rect.SetAnchoredPosition({0.0f, y});
   auto* label = rect.gameObject().AddComponent<Text>();
   label->SetText(text);
   label->SetFontSize(size);
+  label->SetResizeTextForBestFit(true);
+  label->SetBestFitRange(size * 2 / 3, size);
   label->SetColor({0.1f, 0.1f, 0.14f, 1.0f});
   label->SetAlignment(TextAnchor::MiddleLeft);
   label->SetRaycastTarget(false);
@@ -92,14 +109,18 @@ void ShowBanner(const PushNotification& notification) {
   auto* scaler = root->AddComponent<CanvasScaler>();
   scaler->SetReferenceResolution({720, 1280});
   scaler->SetMatchWidthOrHeight(0.0f);
-  RectTransform& card = RectTransform::Of(*scene.CreateObject("Card", &root->transform()));
+  // Below a notch, as a phone's notifications are.
+  RectTransform& safe = RectTransform::Of(*scene.CreateObject("SafeArea", &root->transform()));
+  safe.Stretch();
+  safe.gameObject().AddComponent<SafeArea>();
+  RectTransform& card = RectTransform::Of(*scene.CreateObject("Card", &safe.transform()));
   card.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-  card.SetSizeDelta({-32.0f, 120.0f});
-  card.SetAnchoredPosition({0.0f, -84.0f});
+  card.SetSizeDelta({-32.0f, 144.0f});
+  card.SetAnchoredPosition({0.0f, -92.0f});
   card.gameObject().AddComponent<Image>()->SetColor({0.97f, 0.97f, 0.98f, 0.97f});
   card.gameObject().AddComponent<Button>()->onClick().Subscribe([] { PushMessaging::TapNotification(); });
-  Label(scene, card.gameObject(), "Title", notification.title, 30, 22.0f);
-  Label(scene, card.gameObject(), "Body", notification.body, 24, -24.0f);
+  Label(scene, card.gameObject(), "Title", BannerLine(notification.title, 44), 30, 36.0f, 48.0f);
+  Label(scene, card.gameObject(), "Body", BannerLine(notification.body, 110), 24, -26.0f, 64.0f);
   s.banner = root;
   s.bannerLeft = Settings().bannerSeconds;
 }

@@ -4,8 +4,9 @@
 // no), and token and message events. Messages come from an inbox the program plugs in (the game's asks the
 // reward backend with the token), polled on the app's frame time. Every task completes, and every event
 // arrives, on the main thread at the start of a frame. In a window a message with a notification shows as
-// a small banner at the top; a click on it delivers the message again as opened by a tap. A link in a
-// message is only carried, never opened. The token is never logged.
+// a small banner at the top (the start of its title and body, each on one band of the card); a click on
+// it delivers the message again as opened by a tap. A link in a message is only carried, never opened. The
+// token is never logged.
 //   PushMessaging::events().messageReceived.Subscribe([](const PushMessage& m) { ... });
 //   PushMessaging::CheckAndFixDependenciesAsync([](PushDependencyStatus s) { ... });
 #include <functional>

@@ -2,12 +2,25 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MOSAIC_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MOSAIC_SANITIZED 1
+#endif
+#endif
+#if MOSAIC_SANITIZED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -16,6 +29,25 @@
 
 namespace engine {
 namespace {
+
+
+// Mesa unloads its GL driver when the display closes. Under AddressSanitizer the leak check at exit then sees
+// the blocks the driver holds through its own globals as leaked, from a library it cannot name; under
+// ThreadSanitizer a library its suppressions name must never be unloaded. In sanitizer builds every library
+// loaded once the context exists stays loaded to the end.
+void KeepDriverLibrariesLoaded() {
+#if MOSAIC_SANITIZED
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* list) {
+        if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names)
+    if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+#endif
+}
 
 // Room left for the title bar and frame on a real desktop.
 constexpr int kDecorationHeight = 48;
@@ -91,6 +123,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& requested) {
                SDL_GetError());
     return nullptr;
   }
+  KeepDriverLibrariesLoaded();
   SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
   window->m_renderer = Renderer::Create();
   if (!window->m_renderer) return nullptr;

@@ -4,10 +4,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
 
 #include "engine/log/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Pictures are decoded whole into memory; a side or a pixel count past these is refused before decoding.
+constexpr int kMaxSide = 8192;
+constexpr long long kMaxPixels = 4096LL * 4096LL;
+
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+// The decoder sizes its buffer for a PNG chunk from the length the chunk claims before it reads the chunk, so
+// a damaged length makes it ask for up to 4 GiB. Every chunk must lie inside the file. Returns what is wrong,
+// or nothing when the chunks fit (or the file is no PNG, which the decoder then judges itself).
+std::optional<std::string> PngChunksOutsideTheFile(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return std::nullopt;
+  std::size_t at = sizeof kSignature;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 12) return "a PNG chunk is cut off";
+    const std::uint32_t length = ReadBigEndian32(&bytes[at]);
+    if (length > bytes.size() - at - 12) return "a PNG chunk claims more bytes than the file holds";
+    const bool end = std::equal(&bytes[at + 4], &bytes[at + 8], "IEND");
+    at += 12 + std::size_t{length};
+    if (end) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
@@ -38,14 +73,40 @@ Texture Texture::Solid(int w, int h, const Color& color) {
 }
 
 std::optional<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    log::Error("texture {} cannot be read: the file cannot be opened", file.string());
+    return std::nullopt;
+  }
+  std::optional<Texture> texture = Decode(bytes, file.string());
+  if (texture) texture->name = file.stem().string();
+  return texture;
+}
+
+std::optional<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    log::Error("texture {} cannot be read: too large a file", name);
+    return std::nullopt;
+  }
+  const int size = static_cast<int>(bytes.size());
+  if (std::optional<std::string> fault = PngChunksOutsideTheFile(bytes)) {
+    log::Error("texture {} cannot be read: {}", name, *fault);
+    return std::nullopt;
+  }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+  if (stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) &&
+      (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)) {
+    log::Error("texture {} cannot be read: {}x{} pixels is larger than a picture may be", name, w, h);
+    return std::nullopt;
+  }
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
   if (!data) {
-    log::Error("texture {} cannot be read: {}", file.string(), stbi_failure_reason() ? stbi_failure_reason() : "?");
+    log::Error("texture {} cannot be read: {}", name, stbi_failure_reason() ? stbi_failure_reason() : "?");
     return std::nullopt;
   }
   Texture t;
-  t.name = file.stem().string();
+  t.name = name;
   t.width = w;
   t.height = h;
   t.rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct Texture {
   static Texture Solid(int width, int height, const Color& color);
   // Logs one line naming the file and returns nothing when it cannot be read as an image.
   static std::optional<Texture> LoadFile(const std::filesystem::path& file);
+  // The same for an image file's bytes; `name` names it in the log line and becomes the texture's name.
+  static std::optional<Texture> Decode(std::span<const std::uint8_t> bytes, const std::string& name);
 };
 
 }  // namespace engine

@@ -6,24 +6,17 @@
 // It also answers two questions of the strategy service: reward user (by channel) and A/B target group.
 //   not started -> started (clients made, device id and login in flight) -> initialised (balance read)
 #include <functional>
-#include <map>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "rewardsdk/net/GameNet.h"
 #include "rewardsdk/net/NetDelegate.h"
-#include "rewardsdk/net/QualityReportDelegate.h"
 #include "rewardsdk/net/StrategyNet.h"
 #include "rewardsdk/net/VornNet.h"
+#include "rewardsdk/services/NetQulityReportImp.h"
 #include "rewardsdk/wire/records/DeviceInfo.h"
 #include "rewardsdk/wire/records/UserInfo.h"
-
-// Receives the clients' quality reports and lets them go.
-class NetQulityReportImp : public QualityReportDelegate {
- public:
-  void OnReportCreated(const std::map<std::string, std::string>&) override {}
-};
 
 class Net : public engine::Component, public VornNetDelegate, public GameNetDelegate, public StrategyNetDelegate {
  public:
@@ -33,7 +26,8 @@ class Net : public engine::Component, public VornNetDelegate, public GameNetDele
 
   static inline bool isInitialized = false;
   static inline DeviceInfo deviceInfo;
-  // A push token that arrived before the SDK was initialised; uploaded right after the next login.
+  // A push token that arrived before the SDK was initialised; uploaded right after the next login, or once
+  // the SDK is initialised when it came after the login's answer.
   static inline std::string firebaseToken;
   static inline engine::Ref<VornNet> vorn;
   static inline engine::Ref<GameNet> game;
@@ -63,5 +57,6 @@ class Net : public engine::Component, public VornNetDelegate, public GameNetDele
 
  private:
   static void Login(NetDelegate::LoginComplete loginComplete);
+  static void UploadPendingToken();
   static inline NetQulityReportImp s_reports;
 };

@@ -298,7 +298,9 @@ void ZTBoxView::CreditBox() {
   if (lifeDelegate) lifeDelegate->OnOpen();
   if (GameObject* panel = waitPanel.Get()) HidePanel(*panel, false, false);
   if (GameObject* panel = openPanel.Get()) ShowPanel(*panel);
-  ZTGlobalData::moneyAmount = NumberFormat::ToCents(ZTGlobalData::moneyAmount + OfferedAmount());
+  const float award = OfferedAmount();
+  SetText(awardText, "$" + NumberFormat::F2(award));
+  ZTGlobalData::moneyAmount = NumberFormat::ToCents(ZTGlobalData::moneyAmount + award);
   const std::string balance = "$" + NumberFormat::F2(ZTGlobalData::moneyAmount);
   SetText(smallAccountText, balance);
   SetText(accountPanelAccountText, balance);
@@ -364,7 +366,10 @@ void ZTBoxView::Refresh() {
   SetText(smallAccountText, balance);
   SetText(accountPanelAccountText, balance);
   SetText(accountText, balance);
-  SetText(awardText, "$" + NumberFormat::F2(OfferedAmount()));
+  // The award label is left alone: under "You got" it shows what the opened box paid. The hints are
+  // written again: a withdrawal may have used up the option they named.
+  SetText(accountTipsText, CashOutTip());
+  SetText(openTipsText, CashOutTip());
 }
 
 void ZTBoxView::RevealSmallRed() { SetActive(smallRedBtn, !s_smallRedHidden); }

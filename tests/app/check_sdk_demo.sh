@@ -14,13 +14,14 @@ for line in "kesh_demo:initialized:" "kesh_demo:go to ad panel" "kesh_demo:showB
   grep -qF "$line" log.txt || { echo "the demo log lacks \"$line\"" >&2; exit 1; }
 done
 if grep -qF "kesh_demo:激励视频奖励回调" log.txt; then echo "a skipped video paid its reward" >&2; exit 1; fi
-for event in Tracker_Test KeshLevelAchieved_4 TestEvent TestEvent5 request_sdk2mediation showfinish_mediation2sdk; do
+for event in Tracker_Test KeshLevelAchieved_4 Game_Reward_Dlg_Show TestEvent TestEvent5 request_sdk2mediation \
+             showfinish_mediation2sdk; do
   grep -qF "\"event\":\"$event\"" data/events.jsonl || { echo "events.jsonl lacks $event" >&2; exit 1; }
 done
-for shot in demo_home.png demo_banner.png demo_interstitial.png; do
+for shot in demo_home.png demo_box.png demo_banner.png demo_interstitial.png; do
   [ -s "$shot" ] || { echo "missing screenshot $shot" >&2; exit 1; }
 done
-if cmp -s demo_home.png demo_banner.png || cmp -s demo_banner.png demo_interstitial.png; then
+if cmp -s demo_home.png demo_box.png || cmp -s demo_home.png demo_banner.png || cmp -s demo_banner.png demo_interstitial.png; then
   echo "two of the screenshots are the same" >&2
   exit 1
 fi

@@ -146,6 +146,12 @@ ThrowawayPostgres::ThrowawayPostgres(bool durable) {
   m_running = true;
 }
 
+int ThrowawayPostgres::pid() const {
+  int pid = 0;
+  if (m_running) std::ifstream(m_dir / "data" / "postmaster.pid") >> pid;
+  return pid;
+}
+
 ThrowawayPostgres::~ThrowawayPostgres() {
   if (m_running)
     Run("pg_ctl.log", {(m_bin / "pg_ctl").string(), "-D", (m_dir / "data").string(), "-m", "immediate", "-w", "stop"});

@@ -24,6 +24,8 @@ class ThrowawayPostgres {
   // Why it is not running.
   const std::string& error() const { return m_error; }
   int port() const { return m_port; }
+  // The server's main process (its connections are its children); 0 when it is not running.
+  int pid() const;
   // A fresh, empty database; its URI. `password` goes into the URI (the server trusts loopback logins, so
   // any password works: tests use it to see that it is never logged).
   std::string CreateDatabase(const std::string& password = "");

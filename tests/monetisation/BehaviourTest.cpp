@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/ProductAnalytics.h"
+#include "engine/platform/ProductAnalyticsObject.h"
 #include "engine/render/Screen.h"
 #include "engine/resources/Resources.h"
 #include "monetisation/ZentilBehaviour.h"

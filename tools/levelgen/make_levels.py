@@ -111,27 +111,33 @@ def parse_picture(path, name):
     return picture
 
 
-def read_level_list(path):
-    """Returns [(line number, name)] in level order."""
+def read_level_notes(path):
+    """Returns [(line number, name, note)] in level order; the note is the text after a '#' on the name's line."""
     try:
         lines = path.read_text(encoding="utf-8").splitlines()
     except (OSError, UnicodeDecodeError) as exc:
         raise SourceError(f"{path}: cannot read: {exc}") from None
-    names = []
+    levels = []
     seen = {}
     for number, raw in enumerate(lines, start=1):
-        text = raw.strip()
-        if not text or text.startswith("#"):
+        text, _, note = raw.partition("#")
+        text = text.strip()
+        if not text:
             continue
         if not NAME_RE.match(text):
             raise SourceError(f"{path}:{number}: bad picture name '{text}' (lowercase ascii, digits, underscores)")
         if text in seen:
             raise SourceError(f"{path}:{number}: '{text}' already listed on line {seen[text]}")
         seen[text] = number
-        names.append((number, text))
-    if not names:
+        levels.append((number, text, note.strip()))
+    if not levels:
         raise SourceError(f"{path}: no levels listed")
-    return names
+    return levels
+
+
+def read_level_list(path):
+    """Returns [(line number, name)] in level order."""
+    return [(number, name) for number, name, _ in read_level_notes(path)]
 
 
 def _chunk(kind, data):

@@ -80,6 +80,13 @@ class SourceValidation(unittest.TestCase):
                 self.assertIn(words, stderr.getvalue())
                 self.assertFalse(images.exists())
 
+    def test_level_list_keeps_the_note_after_a_name(self):
+        levels = Path(self.dir.name) / "levels.txt"
+        levels.write_text("# the first pictures\nheart\n\nstar   # a showpiece after a rest\n  # indented note\n",
+                          encoding="utf-8")
+        self.assertEqual(ml.read_level_notes(levels), [(2, "heart", ""), (4, "star", "a showpiece after a rest")])
+        self.assertEqual(ml.read_level_list(levels), [(2, "heart"), (4, "star")])
+
     def test_one_broken_source_blocks_the_whole_build(self):
         root = Path(self.dir.name)
         self.write(GOOD, "good")

@@ -149,6 +149,7 @@ bool Open(bool preferDummy) {
   d.opening = std::thread([&d] {
     d.openedThere = TryOpen();
     if (!d.openedThere) d.openError = SDL_GetError();
+    SDL_TLSCleanup();  // not SDL's own thread: SDL would keep its per-thread state (the error text) for good
   });
   return true;
 }

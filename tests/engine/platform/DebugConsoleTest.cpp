@@ -54,6 +54,23 @@ TEST_F(DebugConsoleTest, CommandsRunWithTheirWordsAndTheirRepliesAreShown) {
     EXPECT_NE(help.find(usage), std::string::npos) << usage;
 }
 
+TEST_F(DebugConsoleTest, TextsOfSeveralLinesAreKeptAsOneConsoleLineEach) {
+  // The overlay lists the lines as rows of one height; a row of several lines would hide the list's end.
+  DebugConsole::RegisterCommand("two", "two: replies on two lines",
+                                [](const DebugConsole::Args&) { return DebugConsole::Reply{"first\nsecond"}; });
+  engine::log::Warn("answer:\n{}", "{\"code\":1}");
+  DebugConsole::Execute("two");
+  const auto& lines = DebugConsole::lines();
+  ASSERT_GE(lines.size(), 5u);
+  const std::vector<std::string> last{lines[lines.size() - 5].text, lines[lines.size() - 4].text,
+                                      lines[lines.size() - 3].text, lines[lines.size() - 2].text,
+                                      lines.back().text};
+  EXPECT_EQ(last, (std::vector<std::string>{"answer:", "{\"code\":1}", "> two", "first", "second"}));
+  EXPECT_EQ(lines[lines.size() - 4].level, Level::Warn) << "each part keeps the level of its line";
+  EXPECT_EQ(lines.back().kind, ConsoleLine::Kind::Reply);
+  for (const ConsoleLine& line : lines) EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+}
+
 TEST_F(DebugConsoleTest, AFailedCommandWithoutTextShowsItsUsage) {
   DebugConsole::RegisterCommand("coins", "coins N: adds N coins",
                                 [](const DebugConsole::Args&) { return DebugConsole::Reply{"", false}; });

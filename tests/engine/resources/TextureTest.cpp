@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Texture.h"
 
 namespace {
 
@@ -41,6 +46,42 @@ TEST_F(TextureTest, BrokenOrMissingPicturesAndEscapingPathsLoadNothing) {
   EXPECT_FALSE(engine::Resources::LoadTexture("Textures/missing"));
   EXPECT_FALSE(engine::Resources::LoadTexture("../outside"));
   EXPECT_FALSE(engine::Resources::FileFor("/etc/passwd", ""));
+}
+
+// Damaged pictures are refused before the decoder sizes a buffer from what they claim.
+TEST_F(TextureTest, PicturesThatClaimMoreThanTheyHoldAreRefused) {
+  // An IDAT chunk of a 10x5 picture whose length field claims gigabytes (found by fuzzing: the decoder asked
+  // for 2 GiB before reading the chunk).
+  std::vector<std::uint8_t> claimsGigabytes = {
+      0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 10, 0, 0, 0, 5,
+      8, 6, 0, 0, 0, 0x7c, 0x64, 0x7d, 0x68, 0x7f, 0xff, 0xff, 0xf0, 'I', 'D', 'A', 'T', 0x78, 0xda, 0x63, 0x60};
+  // A well-formed header of a picture 100000 pixels wide.
+  std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0x01, 0x86, 0xa0, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  huge.insert(huge.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82});
+  // The decoder would refuse both too, but only after asking for the memory: the refusal must name the claim.
+  std::vector<std::string> errors;
+  const int listener = engine::log::AddListener(
+      [](engine::log::Level, std::string_view line, void* to) { static_cast<std::vector<std::string>*>(to)->emplace_back(line); },
+      &errors);
+  EXPECT_FALSE(engine::Texture::Decode(claimsGigabytes, "claims"));
+  EXPECT_FALSE(engine::Texture::Decode(huge, "huge"));
+  engine::log::RemoveListener(listener);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("claims more bytes than the file holds"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("100000x1 pixels is larger than a picture may be"), std::string::npos) << errors[1];
+
+  const unsigned char pixel[] = {1, 2, 3, 255};
+  std::vector<std::uint8_t> fine;
+  auto append = [](void* to, void* data, int size) {
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    static_cast<std::vector<std::uint8_t>*>(to)->insert(static_cast<std::vector<std::uint8_t>*>(to)->end(), bytes,
+                                                        bytes + size);
+  };
+  ASSERT_TRUE(stbi_write_png_to_func(append, &fine, 1, 1, 4, pixel, 4));
+  EXPECT_TRUE(engine::Texture::Decode(fine, "fine")) << "a whole picture still loads";
+  fine.resize(fine.size() - 20);
+  EXPECT_FALSE(engine::Texture::Decode(fine, "cut")) << "a picture cut short";
 }
 
 TEST_F(TextureTest, MaterialsLoadFromJsonAndCopiesAreIndependent) {

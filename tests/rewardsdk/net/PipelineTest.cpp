@@ -129,25 +129,27 @@ struct FailureCase {
   std::string expectedMsg;
 };
 
+// Read by the server's threads, so it lives until after the server has stopped.
+const std::string kDeciphered = R"({"code":7,"msg":"server broke"})";
+const FailureCase kFailureCases[] = {
+    {"http 500, empty body", 500, "", false, 500, ""},
+    {"http 500, Base64 body", 500, Encipher(kDeciphered), false, 500, kDeciphered},
+    {"envelope code 5", 200, Encipher(R"({"code":5,"msg":"no","data":null})"), false, 5, "no"},
+    {"not Base64, game service", 200, "<html>proxy</html>", true, 200, "<html>proxy</html>"},
+    {"JSON that does not parse", 200, Encipher("{\"code\":0,"), false, 200, "{\"code\":0,"},
+    {"plain text, account service", 200, "oops, no JSON", false, 200, "oops, no JSON"},
+    {"wrong member kind", 200, Encipher(R"({"code":"zero"})"), true, 200, R"({"code":"zero"})"},
+};
+
 TEST_F(PipelineTest, EveryFailureReachesTheCallback) {
-  const std::string deciphered = R"({"code":7,"msg":"server broke"})";
-  const FailureCase cases[] = {
-      {"http 500, empty body", 500, "", false, 500, ""},
-      {"http 500, Base64 body", 500, Encipher(deciphered), false, 500, deciphered},
-      {"envelope code 5", 200, Encipher(R"({"code":5,"msg":"no","data":null})"), false, 5, "no"},
-      {"not Base64, game service", 200, "<html>proxy</html>", true, 200, "<html>proxy</html>"},
-      {"JSON that does not parse", 200, Encipher("{\"code\":0,"), false, 200, "{\"code\":0,"},
-      {"plain text, account service", 200, "oops, no JSON", false, 200, "oops, no JSON"},
-      {"wrong member kind", 200, Encipher(R"({"code":"zero"})"), true, 200, R"({"code":"zero"})"},
-  };
   int next = 0;
-  server.server().Post(R"(/case/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
-    const FailureCase& c = cases[std::stoi(req.matches[1])];
+  server.server().Post(R"(/case/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    const FailureCase& c = kFailureCases[std::stoi(req.matches[1])];
     res.status = c.status;
     res.set_content(c.body, "text/plain");
   });
   server.Start();
-  for (const FailureCase& c : cases) {
+  for (const FailureCase& c : kFailureCases) {
     SCOPED_TRACE(c.name);
     sdk.reports.reports.clear();
     const std::string api = "/case/" + std::to_string(next++);

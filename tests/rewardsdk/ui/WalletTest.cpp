@@ -157,6 +157,40 @@ TEST_F(WalletTest, ASuccessfulWithdrawalLowersTheBalanceAndAOneTimeOptionLeavesT
   EXPECT_EQ(BackendBalance(), 0);
 }
 
+TEST_F(WalletTest, TheBoxesCashOutHintNamesTheFirstOptionLeftOnceAOneTimeOneIsUsed) {
+  BackendConfig settings = WalletSettings();
+  settings.withdrawOptions = {
+      {"paypal-0.5", 8, 0.5, "PayPal", "USD", "$", 1.0, 1},
+      {"paypal-1", 8, 1.0, "PayPal", "USD", "$", 1.0, 0},
+  };
+  StartGame(settings);
+  EXPECT_EQ(Text(box().openTipsText), "Reach $0.5 to cash out to PayPal");
+  for (int i = 0; i < 2; ++i) {
+    PassLevel();
+    OpenBox();
+    if (i == 0) Click(box().openCloseBtn);
+  }
+  Click(box().withdrawBtn);
+  Seconds(0.4f);
+  Fill(0.5f, "a@b.co", "a@b.co");
+  Withdraw();
+  ASSERT_EQ(Withdrawals(), 1);
+  EXPECT_EQ(Text(box().openTipsText), "Reach $1 to cash out to PayPal") << "the 0.5 option is gone";
+  EXPECT_EQ(Text(box().accountTipsText), "Reach $1 to cash out to PayPal");
+}
+
+TEST_F(WalletTest, BackFromAWithdrawalTheOpenedBoxStillShowsWhatItGave) {
+  EarnAndOpenWallet(1);
+  ASSERT_TRUE(ZTGlobalData::gameRedEnvelope);
+  ZTGlobalData::gameRedEnvelope->award.amount = 0.07f;  // the next box's amount, as the booking answered it
+  Fill(0.25f, "a@b.co", "a@b.co");
+  Withdraw();
+  ASSERT_EQ(Withdrawals(), 1);
+  EXPECT_TRUE(box().openPanel->activeInHierarchy()) << "the opened box waits under the wallet";
+  EXPECT_EQ(Text(box().awardText), "$0.25") << "\"You got\" names what this box paid, not the next one";
+  EXPECT_EQ(Text(box().accountText), "$0.00");
+}
+
 TEST_F(WalletTest, BlanksAroundAValidAddressAreAcceptedAndSentAsTyped) {
   EarnAndOpenWallet(1);
   Fill(0.25f, " a@b.co ", " a@b.co ");
