@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,20 @@ bool WriteKeys(const std::filesystem::path& file, const SharedKeys& keys) {
   return written && synced;
 }
 
+// The box amounts of a headless run: the same draws in the same order in every run, on any of the backend's
+// threads (the game's web requests reach it one at a time, in a fixed order, so the order is the run's).
+class SeededDraw {
+ public:
+  std::uint32_t Below(std::uint32_t bound) {
+    std::lock_guard lock(m_mutex);
+    return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(m_generator);
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::mt19937 m_generator{1u};
+};
+
 SharedKeys KeysOf(const std::filesystem::path& dataDir) {
   if (dataDir.empty()) {
     static const SharedKeys memoryKeys = GenerateKeys();
@@ -116,7 +131,8 @@ class EmbeddedBackend::Server : public engine::Subsystem {
   std::int64_t AppMilliseconds() const;
 
   // A headless run plays in simulated time, and so does its backend: intervals and delays pass with the
-  // game's frames, however fast they are computed. A window plays in real time, on the system clock.
+  // game's frames, however fast they are computed, and its chance draws are seeded, so the run repeats
+  // exactly. A window plays in real time, on the system clock.
   bool m_simulated = false;
   std::int64_t m_startedAt = 0;
   std::shared_ptr<std::atomic<std::int64_t>> m_now = std::make_shared<std::atomic<std::int64_t>>(0);
@@ -158,6 +174,9 @@ EmbeddedBackend::Server::Server(const ZTConfig& config, BackendConfig backendCon
   backendConfig.strategyKeySalt = config.strategyKeySalt;
   // One player's requests: a few workers (and as many database connections) are plenty.
   if (backendConfig.server.threads == 0) backendConfig.server.threads = 4;
+  // Withdrawals come due on the simulated clock; the requests that look at them settle them then, where a
+  // job on the wall clock would settle them at moments no run repeats.
+  if (m_simulated) backendConfig.withdrawals.settleEverySeconds = 0.0;
   BackendLog log([queue = &m_log](engine::log::Level level, std::string line) {
     std::lock_guard lock(queue->mutex);
     queue->lines.emplace_back(level, std::move(line));
@@ -169,6 +188,8 @@ EmbeddedBackend::Server::Server(const ZTConfig& config, BackendConfig backendCon
                                               m_simulated ? BackendClock([now = m_now] { return now->load(); })
                                                           : BackendClock(SystemMilliseconds),
                                               std::move(log));
+  if (m_simulated)
+    m_backend->SetAmountDraw([draw = std::make_shared<SeededDraw>()](std::uint32_t bound) { return draw->Below(bound); });
   if (m_backend->Start("127.0.0.1", 0)) m_baseUrl = m_backend->BaseUrl();
   FlushLog();
   if (m_baseUrl.empty()) engine::log::Error("the embedded reward backend did not start; reward requests will fail");

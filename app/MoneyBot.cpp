@@ -1,8 +1,6 @@
 #include "app/MoneyBot.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "app/BotHand.h"
 #include "engine/core/GameObject.h"
@@ -26,7 +24,6 @@ namespace {
 
 constexpr double kReveal = 0.6;       // a dialog's pop-in and the closed box's controls appearing
 constexpr double kSlide = 0.4;        // a wallet panel sliding in or out
-constexpr double kAnswerSeconds = 10.0;
 
 bool Shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeInHierarchy(); }
 
@@ -39,13 +36,9 @@ std::string ToastText() {
 
 bool MoneyBot::WaitFor(const std::function<bool()>& done, double simSeconds) {
   const double until = engine::Time::unscaledTime() + simSeconds;
-  const auto realUntil = std::chrono::steady_clock::now() + std::chrono::duration<double>(kAnswerSeconds);
   while (!done()) {
-    if (engine::Time::unscaledTime() > until || std::chrono::steady_clock::now() > realUntil || m_app.quitRequested())
-      return false;
+    if (engine::Time::unscaledTime() > until || m_app.quitRequested()) return false;
     m_app.Frame();
-    // Headless frames take no time at all; the backend answers from its own thread.
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;
 }

@@ -2,7 +2,8 @@
 // The autoplay's money path, played through taps as a player would: after a passed level it opens the
 // reward box it is offered (sitting through the rewarded video when the box asks for one) and, once the
 // balance covers the smallest withdrawal option, cashes that option out to its payout account from the
-// opened box's withdraw button. Without a payout account it never withdraws.
+// opened box's withdraw button. Without a payout account it never withdraws. It needs the app's network in
+// lockstep, as every autoplay run has it.
 #include <functional>
 #include <string>
 
@@ -28,8 +29,9 @@ class MoneyBot {
  private:
   bool OpenBox();
   bool Withdraw();
-  // Frames until `done`, at most `simSeconds` of game time and 10 s of real time (answers of the backend
-  // arrive in real time).
+  // Frames until `done`, at most `simSeconds` of game time. The app's web answers come in lockstep
+  // (AppConfig::lockstepNetwork): each arrives the frame after its request, so a wait takes the same frames
+  // in every run.
   bool WaitFor(const std::function<bool()>& done, double simSeconds);
   void Wait(double simSeconds);
   bool Tap(engine::GameObject* object);

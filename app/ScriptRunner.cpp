@@ -315,16 +315,15 @@ void ScriptRunner::WaitReal(float seconds) {
   }
 }
 
-std::string ScriptRunner::WaitFor(const std::string& path, bool active, double realSeconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+std::string ScriptRunner::WaitFor(const std::string& path, bool active, double seconds) {
+  const double until = engine::Time::unscaledTime() + seconds;
   for (;;) {
     engine::GameObject* object = m_app.scene().Find(path);
     if ((object && object->activeInHierarchy()) == active) return "";
-    if (std::chrono::steady_clock::now() > until || m_app.quitRequested())
-      return "waited " + std::to_string(static_cast<int>(realSeconds)) + " s for " + path + " to be " +
+    if (engine::Time::unscaledTime() >= until || m_app.quitRequested())
+      return "waited " + std::to_string(static_cast<int>(seconds)) + " s for " + path + " to be " +
              (active ? "active" : "inactive");
     m_app.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

@@ -20,13 +20,13 @@
 // `mark` notes where the level's cubes and the collector are; `cubes-moved` counts the cubes more than a
 // millimetre from their marked place, `collector-moved` asks the same of the collector. `wears-skin-in-use`
 // asks whether the collector shows the skin stored as in use.
-// `wait-for` runs frames until the object is (or is not) active, for what arrives in real time (answers of
-// the reward backend): at most SECONDS of real time (default 10), then it fails; it runs as many frames as
-// that takes, so the game's later frames fall differently from run to run. `wait-real` runs the frames of
-// SECONDS of game time but none faster than real time: what arrives in real time has had that long, and the
-// frames stay the same in every run. `play-level` lets the
-// autoplay bot play the level on the board through the same drags, until it is passed: at most SECONDS of
-// game time (default 300).
+// `wait-for` runs frames until the object is (or is not) active, at most SECONDS of game time (default 10),
+// then it fails. A script's web answers come in lockstep with its frames (each the frame after its request,
+// AppConfig::lockstepNetwork), so a wait for what the reward backend answers takes the same frames in every
+// run, and the blind drags after it play the same. `wait-real` runs the frames of SECONDS of game time but
+// none faster than real time, for something outside the game that runs on the wall clock; the network no
+// longer needs it. `play-level` lets the autoplay bot play the level on the board through the same drags,
+// until it is passed: at most SECONDS of game time (default 300).
 // `key` presses and releases a keyboard key by its SDL name ("`", "Return", "Backspace") and `keys` types a
 // text, both through the window's event queue (they need a window).
 #include <filesystem>
@@ -85,7 +85,7 @@ class ScriptRunner {
   std::string GameFact(const std::string& key) const;
   std::string Drag(engine::Vec2 from, engine::Vec2 to, float seconds);
   void Wait(float seconds);
-  std::string WaitFor(const std::string& path, bool active, double realSeconds);
+  std::string WaitFor(const std::string& path, bool active, double seconds);
   void WaitReal(float seconds);
   std::string PlayLevel(double seconds);
   void Frames(int count);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <future>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,7 @@ std::optional<std::array<int, 4>> ParseInsets(const std::string& text) {
 // Wall time of the start-up's steps, for the report.
 struct StartSteps {
   double window = 0.0, audio = 0.0, scene = 0.0;
+  double sceneWait = 0.0;  // the window open, until the scene built beside it was done
 };
 
 double SinceMs(std::chrono::steady_clock::time_point from) {
@@ -200,6 +202,9 @@ int main(int argc, char** argv) {
   StartSteps start;
   engine::AppConfig config;
   config.headless = !windowed;
+  // Runs that must repeat exactly (headless, a script, the bot) take web answers in lockstep with their
+  // frames; a player's game in a window takes them as they come.
+  config.lockstepNetwork = !windowed || script || options.autoplay;
   config.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   config.assetDir = options.assetDir;
   // The window outlives the app: the app's subsystems and objects hold on to it until they go.
@@ -210,25 +215,84 @@ int main(int argc, char** argv) {
   if (options.level > 0) DataManager::SetLevel(options.level);
   engine::Camera::SetScreenSize(screenSize ? screenSize->first : 720, screenSize ? screenSize->second : 1280);
 
-  if (windowed || wantsScreenshots) {
+  const bool opensWindow = windowed || wantsScreenshots;
+  // The subsystems in their order of every frame; the window's parts get the window once it is open.
+  mosaic::WindowEvents* events = opensWindow ? &app.AddSubsystem(std::make_unique<mosaic::WindowEvents>()) : nullptr;
+  app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
+  app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
+  auto stepTimes = std::make_shared<mosaic::StepTimes>();
+  app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
+  app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+  app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
+  mosaic::WindowOverlay* overlay = nullptr;
+  mosaic::WindowDraw* draw = nullptr;
+  if (opensWindow) {
+    overlay = &app.AddSubsystem(std::make_unique<mosaic::WindowOverlay>());
+    // A headless script draws only the frames it takes screenshots of.
+    draw = &app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(windowed || !options.screenshot.empty()));
+  }
+
+  auto applyInsets = [&] {
+    if (!insets) return;
+    const engine::Vec2 screen = engine::Camera::ScreenSize();
+    engine::SafeArea::SetScreenSafeArea(engine::Rect2D{{static_cast<float>((*insets)[0]), static_cast<float>((*insets)[1])},
+                                                       {screen.x - static_cast<float>((*insets)[2]),
+                                                        screen.y - static_cast<float>((*insets)[3])}});
+  };
+  applyInsets();
+  mosaic::SessionReport* report = nullptr;
+  auto build = [&] {
+    mosaic::RegisterTemplates();
+    app.scene().Load([&](engine::Scene& scene) {
+      if (options.sdkDemo) {
+        mosaic::BuildSdkDemoScene(scene);
+        return;
+      }
+      mosaic::BuildGameScene(scene, {.debug = options.debug});
+      report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
+    });
+  };
+
+  if (opensWindow) {
     engine::WindowConfig windowConfig;
     windowConfig.visible = windowed;
     if (screenSize) std::tie(windowConfig.width, windowConfig.height) = *screenSize;
     windowConfig.openGlEs = options.gles;
     // Scripts, screenshots and a size asked for see that screen, whatever the desktop.
     windowConfig.fitToDesktop = !script && options.screenshot.empty() && !screenSize;
+    // The scene needs no window and the window no scene: the scene is built on a thread of its own while
+    // this one opens the window (SDL's video and GL stay on this thread). Until the window is attached the
+    // scene sees the screen size set above. Laid out once there, the interface has its texts rendered by
+    // the time the first frame needs them.
+    auto built = std::async(std::launch::async, [&] {
+      const auto building = std::chrono::steady_clock::now();
+      build();
+      engine::DrawList2D laidOut;
+      engine::UiSubsystem::BuildDrawList(laidOut);
+      start.scene = SinceMs(building);
+    });
     const auto opening = std::chrono::steady_clock::now();
-    window = engine::Window::Create(windowConfig);
+    window = engine::Window::Open(windowConfig);
     start.window = SinceMs(opening);
+    const auto waiting = std::chrono::steady_clock::now();
+    built.get();
+    start.sceneWait = SinceMs(waiting);
     if (!window && wantsScreenshots) {
       std::cerr << "mosaic: no window could be opened for the screenshots\n";
       return 1;
     }
     if (!window) std::cerr << "mosaic: no window could be opened; running headless\n";
+  } else {
+    const auto building = std::chrono::steady_clock::now();
+    build();
+    start.scene = SinceMs(building);
   }
-  mosaic::WindowDraw* draw = nullptr;
   if (window) {
-    app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*window));
+    const engine::Vec2 assumed = engine::Camera::ScreenSize();
+    window->Attach();
+    // A window fitted to a smaller desktop: the scene follows as it does a resize, the safe area at once.
+    if (engine::Camera::ScreenSize() != assumed) applyInsets();
+    events->Attach(*window);
     window->sdlEvents().Subscribe([](const SDL_Event& event) { engine::EventSystem::HandleSdlEvent(event); });
     // Escape is the desktop's back key: it closes the reward SDK's top view when that view allows it.
     window->sdlEvents().Subscribe([](const SDL_Event& event) {
@@ -236,46 +300,14 @@ int main(int argc, char** argv) {
           (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
         ZTCanvas::OnEscapeClicked();
     });
+    overlay->Attach(engine::DebugConsoleOverlay::Create(*window));
+    draw->Attach(*window);
   }
-  app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
-  app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
+  // The audio device opens beside the first frames in a window (its first sound waits for it), at once
+  // headless. No part of the scene's build plays a sound.
   const auto audioOpening = std::chrono::steady_clock::now();
   app.AddSubsystem(std::make_unique<engine::AudioSubsystem>(!windowed));
   start.audio = SinceMs(audioOpening);
-  auto stepTimes = std::make_shared<mosaic::StepTimes>();
-  app.AddSubsystem(std::make_unique<mosaic::StepClockStart>(stepTimes));
-  app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
-  app.AddSubsystem(std::make_unique<mosaic::StepClockStop>(stepTimes));
-  std::unique_ptr<engine::DebugConsoleOverlay> console;
-  if (window) {
-    console = engine::DebugConsoleOverlay::Create(*window);
-    if (console) app.AddSubsystem(std::move(console));
-  }
-  // A headless script draws only the frames it takes screenshots of.
-  if (window) {
-    const bool everyFrame = windowed || !options.screenshot.empty();
-    draw = &app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(*window, everyFrame));
-  }
-
-  if (insets) {
-    const engine::Vec2 screen = engine::Camera::ScreenSize();
-    engine::SafeArea::SetScreenSafeArea(engine::Rect2D{{static_cast<float>((*insets)[0]), static_cast<float>((*insets)[1])},
-                                                       {screen.x - static_cast<float>((*insets)[2]),
-                                                        screen.y - static_cast<float>((*insets)[3])}});
-  }
-  mosaic::RegisterTemplates();
-  mosaic::SessionReport* report = nullptr;
-  const auto building = std::chrono::steady_clock::now();
-  app.scene().Load([&](engine::Scene& scene) {
-    if (options.sdkDemo) {
-      mosaic::BuildSdkDemoScene(scene);
-      return;
-    }
-    mosaic::BuildGameScene(scene, {.debug = options.debug});
-    report = scene.CreateObject("SessionReport")->AddComponent<mosaic::SessionReport>();
-  });
-
-  start.scene = SinceMs(building);
   if (options.listObjects) {
     app.Frame();  // first updates: the stored level is built
     for (engine::GameObject* object : app.scene().AllObjects()) std::cout << object->Path() << "\n";
@@ -293,12 +325,14 @@ int main(int argc, char** argv) {
     if (!extra.contains("physics_step_ms")) out["physics_step_ms"] = mosaic::Summary(stepTimes->milliseconds);
     if (draw && draw->firstDrawn()) {
       out["first_frame_ms"] = std::chrono::duration<double, std::milli>(*draw->firstDrawn() - g_processStart).count();
-      // What the time to the first frame went on. The scene's build includes the reward backend's start
-      // (its first request comes from the creation steps); the first frame includes the first level's
+      // What the time to the first frame went on. In a window the scene is built beside the window's
+      // opening, which then waits `scene_wait` for it. The scene's build includes the reward backend's
+      // start (its first request comes from the creation steps); the first frame includes the first level's
       // build; fonts open and pictures load wherever they are first needed.
       out["start_ms"] = {{"window", start.window},
                          {"audio", start.audio},
                          {"scene", start.scene},
+                         {"scene_wait", start.sceneWait},
                          {"backend", backend.startMilliseconds()},
                          {"fonts", engine::TextRenderer::fontLoads().milliseconds},
                          {"font_faces", engine::TextRenderer::fontLoads().count},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rewardsdk/wire/SecureRandom.h"
 #include "rewardsdk/wire/records/GameServerResponse.h"
 
 namespace {
@@ -28,9 +27,15 @@ GameAward Award(const StoreSession::Envelope& envelope) {
 
 }  // namespace
 
-GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log,
-                         BackendMetrics& metrics)
-    : m_config(config), m_store(store), m_clock(clock), m_log(log), m_metrics(metrics), m_envelope(config, clock, log) {}
+GameService::GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, BackendDraw draw,
+                         const BackendLog& log, BackendMetrics& metrics)
+    : m_config(config),
+      m_store(store),
+      m_clock(clock),
+      m_draw(std::move(draw)),
+      m_log(log),
+      m_metrics(metrics),
+      m_envelope(config, clock, log) {}
 
 void GameService::Register(httplib::Server& server) {
   auto bind = [this](const char* endpoint, Action action) {
@@ -46,7 +51,7 @@ void GameService::Register(httplib::Server& server) {
 std::int64_t GameService::NewEnvelopeHundredths() const {
   const std::int64_t low = std::llround(m_config.envelopes.minAmount * 100.0);
   const std::int64_t high = std::llround(m_config.envelopes.maxAmount * 100.0);
-  return low + SecureRandom::Below(static_cast<std::uint32_t>(high - low + 1));
+  return low + m_draw(static_cast<std::uint32_t>(high - low + 1));
 }
 
 GameData GameService::Answer(const GameServerRequest& request, const StoreSession::Envelope& offer,

@@ -8,6 +8,7 @@
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
+#include "backend/BackendDraw.h"
 #include "backend/BackendLog.h"
 #include "backend/BackendMetrics.h"
 #include "backend/BackendStore.h"
@@ -17,8 +18,8 @@
 
 class GameService {
  public:
-  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, const BackendLog& log,
-              BackendMetrics& metrics);
+  GameService(const BackendConfig& config, BackendStore& store, BackendClock clock, BackendDraw draw,
+              const BackendLog& log, BackendMetrics& metrics);
   void Register(httplib::Server& server);
 
  private:
@@ -36,6 +37,7 @@ class GameService {
   const BackendConfig& m_config;
   BackendStore& m_store;
   BackendClock m_clock;
+  BackendDraw m_draw;
   const BackendLog& m_log;
   BackendMetrics& m_metrics;
   ServiceEnvelope m_envelope;

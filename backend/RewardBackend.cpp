@@ -65,7 +65,7 @@ bool RewardBackend::Prepare(const std::string& host, int port) {
   }
   m_server = std::make_unique<BackendHttpServer>(m_config.server);
   m_account = std::make_unique<AccountService>(m_config, *m_store, m_clock, m_log, m_metrics);
-  m_game = std::make_unique<GameService>(m_config, *m_store, m_clock, m_log, m_metrics);
+  m_game = std::make_unique<GameService>(m_config, *m_store, m_clock, m_draw, m_log, m_metrics);
   m_strategy = std::make_unique<StrategyService>(m_config, *m_store, m_log, m_metrics);
   m_account->Register(*m_server);
   m_game->Register(*m_server);

@@ -13,6 +13,7 @@
 
 #include "backend/BackendClock.h"
 #include "backend/BackendConfig.h"
+#include "backend/BackendDraw.h"
 #include "backend/BackendLog.h"
 #include "backend/BackendMetrics.h"
 
@@ -39,6 +40,8 @@ class RewardBackend {
   // Before Start or Listen: database connections (0: one per worker thread), and an admin port of its own
   // for "/healthz" and "/metrics" (0: a free one) on `host`.
   void SetPoolSize(int connections) { m_poolSize = connections; }
+  // Before Start or Listen: what draws a reward box's amount from the configured range.
+  void SetAmountDraw(BackendDraw draw) { m_draw = std::move(draw); }
   void SetAdminPort(const std::string& host, int port);
 
   // Binds `host` and `port` (0: a free port) and serves in the background; false, after one log line, when
@@ -65,6 +68,7 @@ class RewardBackend {
   BackendConfig m_config;
   std::string m_database;
   BackendClock m_clock;
+  BackendDraw m_draw = SecureDraw;
   BackendLog m_log;
   int m_poolSize = 0;
   BackendMetrics m_metrics;

@@ -17,6 +17,7 @@ NEEDS=(
   "pkg-config|bin|pkg-config"
   "make|bin|make"
   "python3|bin|python3"
+  "util-linux|bin|taskset"
   "openssl|bin|openssl"
   "ca-certificates|file|/etc/ssl/certs/ca-certificates.crt"
   "libbullet-dev|pc|bullet"

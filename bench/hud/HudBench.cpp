@@ -86,13 +86,13 @@ bool StartGame(Game& game, bool largestLevel) {
   engine::App& app = *game.app;
   app.AddSubsystem(std::make_unique<mosaic::EmbeddedBackend>(app));
   if (largestLevel) DataManager::SetLevel(LargestLevel());
-  app.AddSubsystem(std::make_unique<mosaic::WindowEvents>(*game.window));
+  app.AddSubsystem(std::make_unique<mosaic::WindowEvents>()).Attach(*game.window);
   app.AddSubsystem(std::make_unique<engine::InputSubsystem>());
   app.AddSubsystem(std::make_unique<engine::UiSubsystem>());
   app.AddSubsystem(std::make_unique<engine::AudioSubsystem>(true));
   app.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   game.updateDone = &app.AddSubsystem(std::make_unique<UpdateDone>());
-  app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(*game.window, true));
+  app.AddSubsystem(std::make_unique<mosaic::WindowDraw>(true)).Attach(*game.window);
   mosaic::RegisterTemplates();
   app.scene().Load([](engine::Scene& scene) { mosaic::BuildGameScene(scene); });
   return true;

@@ -3,8 +3,10 @@
 // and for the game (`mosaic --frames 1 --report`, on a fresh data folder as on a first start, and again on the
 // same folder as on every later start), taken in turns in one run so the machine's load falls on all alike.
 // Each time runs from posix_spawn to the child's first line on its stdout, which it writes once its first frame
-// has been shown. The game's own report adds what its start went on (start_ms). Needs a display.
-//   startup_bench [ROUNDS]
+// has been shown. The game's own report adds what its start went on (start_ms). Other builds of the game
+// named after ROUNDS are timed in the same rounds, so a change is measured before and after side by side.
+// Needs a display.
+//   startup_bench [ROUNDS] [GAME ...]
 #include <SDL.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -116,6 +118,9 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--empty-window") == 0) return EmptyWindow();
   const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
+  // Builds of the game to time beside this one (another commit's, say), in the same rounds.
+  std::vector<std::string> games = {MOSAIC_GAME};
+  for (int i = 2; i < argc; ++i) games.emplace_back(argv[i]);
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     std::fprintf(stderr, "startup_bench: needs a display (run under Xvfb)\n");
     return 1;
@@ -123,37 +128,40 @@ int main(int argc, char** argv) {
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0) return 1;
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("mosaic-startup-" + std::to_string(getpid()));
+  auto gameName = [&](size_t i) { return i == 0 ? std::string("game") : "game " + std::to_string(i + 1); };
+  std::vector<std::pair<std::string, std::vector<std::string>>> runs = {{"empty window", {self, "--empty-window"}}};
+  for (size_t i = 0; i < games.size(); ++i) {
+    const std::vector<std::string> game = {games[i], "--frames", "1", "--report", "--log-level", "off", "--data-dir",
+                                           (data / std::to_string(i)).string()};
+    runs.push_back({gameName(i) + ", first start", game});
+    runs.push_back({gameName(i) + ", later start", game});
+  }
   std::map<std::string, std::vector<double>> times;
   std::map<std::string, std::vector<double>> steps;
   for (int round = 0; round < rounds; ++round) {
     std::filesystem::remove_all(data);
-    const std::vector<std::string> game = {MOSAIC_GAME, "--frames", "1", "--report", "--log-level", "off", "--data-dir",
-                                           data.string()};
-    const std::pair<const char*, std::vector<std::string>> runs[] = {
-        {"empty window", {self, "--empty-window"}}, {"game, first start", game}, {"game, later start", game}};
     for (const auto& [name, args] : runs) {
       std::optional<Run> run = TimeToFirstLine(args);
       if (!run) {
-        std::fprintf(stderr, "startup_bench: %s drew no frame\n", name);
+        std::fprintf(stderr, "startup_bench: %s drew no frame\n", name.c_str());
         return 1;
       }
       times[name].push_back(run->spawnToFrameMs);
       if (run->report.contains("first_frame_ms"))
-        times[std::string(name) + " (own report)"].push_back(run->report["first_frame_ms"].get<double>());
+        times[name + " (own report)"].push_back(run->report["first_frame_ms"].get<double>());
       if (run->report.contains("start_ms"))
-        for (const auto& [step, ms] : run->report["start_ms"].items())
-          steps[std::string(name) + ": " + step].push_back(ms.get<double>());
+        for (const auto& [step, ms] : run->report["start_ms"].items()) steps[name + ": " + step].push_back(ms.get<double>());
     }
   }
   std::filesystem::remove_all(data);
+  for (size_t i = 1; i < games.size(); ++i) std::printf("%s: %s\n", gameName(i).c_str(), games[i].c_str());
   const double floor = Median(times["empty window"]);
   std::printf("%d rounds; median ms from starting the process to its first frame on screen\n", rounds);
-  for (const char* name : {"empty window", "game, first start", "game, later start"})
-    std::printf("  %-20s %7.1f ms   %.2fx the empty window\n", name, Median(times[name]), Median(times[name]) / floor);
+  for (const auto& [name, args] : runs)
+    std::printf("  %-22s %7.1f ms   %.2fx the empty window\n", name.c_str(), Median(times[name]), Median(times[name]) / floor);
   std::printf("by the programs' own clocks (from their start, after loading)\n");
-  for (const char* name : {"empty window (own report)", "game, first start (own report)", "game, later start (own report)"})
-    std::printf("  %-32s %7.1f ms\n", name, Median(times[name]));
-  std::printf("what the game's start went on (median ms; font_faces a count)\n");
-  for (const auto& [step, values] : steps) std::printf("  %-36s %7.1f\n", step.c_str(), Median(values));
+  for (const auto& [name, args] : runs) std::printf("  %-34s %7.1f ms\n", (name + " (own report)").c_str(), Median(times[name + " (own report)"]));
+  std::printf("what the games' start went on (median ms; font_faces a count)\n");
+  for (const auto& [step, values] : steps) std::printf("  %-38s %7.1f\n", step.c_str(), Median(values));
   return 0;
 }

@@ -19,6 +19,9 @@ struct AppConfig {
   std::filesystem::path dataDir;   // empty: memory-only store, no log file
   std::filesystem::path assetDir;  // resource root
   int maxFixedStepsPerFrame = 8;
+  // Web answers arrive at frames fixed by the run, not by the machine's load (see WebClient): for runs that
+  // must repeat exactly. Off for a player, whose real time rules.
+  bool lockstepNetwork = false;
 };
 
 // A module hooked into the main loop (physics world, input, network, renderer...).

@@ -1,13 +1,13 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "engine/audio/internal/AudioDevice.h"
+#include "engine/audio/internal/Mixer.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -70,10 +70,10 @@ void AudioClip::ClearCache() { Cache().clear(); }
 Mix_Chunk* AudioClip::chunk() const {
   if (!audio::IsOpen()) return nullptr;
   if (m_chunk || m_chunkFailed) return m_chunk;
-  m_chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), 1);
+  m_chunk = audio::mixer().LoadWAV_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), 1);
   if (!m_chunk) {
     m_chunkFailed = true;
-    log::Error("audio clip \"{}\" cannot be prepared for the mixer: {}", m_name, Mix_GetError());
+    log::Error("audio clip \"{}\" cannot be prepared for the mixer: {}", m_name, SDL_GetError());
     return nullptr;
   }
   audio::RegisterClip(this);
@@ -81,7 +81,7 @@ Mix_Chunk* AudioClip::chunk() const {
 }
 
 void AudioClip::ReleaseChunk() const {
-  if (m_chunk) Mix_FreeChunk(m_chunk);
+  if (m_chunk) audio::mixer().FreeChunk(m_chunk);
   m_chunk = nullptr;
   m_chunkFailed = false;
 }

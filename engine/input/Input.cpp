@@ -108,11 +108,13 @@ void Input::BeginFrame() {
         s.primaryHeld = true;
       }
     } else if (it != s.touches.end()) {
+      // A touch that ended this frame stays ended: the mouse moving on after its release is no touch.
+      const bool over = it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled;
       it->deltaPosition += e.position - it->position;
       it->position = e.position;
-      if (e.kind == PointerEvent::Up) it->phase = TouchPhase::Ended;
-      else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
-      if (e.kind == PointerEvent::Up && it == s.touches.begin()) {
+      if (!over && e.kind == PointerEvent::Up) it->phase = TouchPhase::Ended;
+      else if (!over && it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+      if (!over && e.kind == PointerEvent::Up && it == s.touches.begin()) {
         s.primaryUp = true;
         s.primaryHeld = false;
       }

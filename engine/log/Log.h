@@ -1,7 +1,8 @@
 #pragma once
 // Single-line log with levels, a filter, a console sink (stderr) and an optional file sink. Rich-text tags
 // in a message ("<color=red>...</color>", see RichText.h) become terminal colours on the console when stderr
-// is a terminal, and are dropped otherwise and in the file.
+// is a terminal, and are dropped otherwise and in the file. Any thread may write; lines go out one at a time,
+// each to every listener before the next.
 #include <spdlog/fmt/fmt.h>
 
 #include <cstddef>

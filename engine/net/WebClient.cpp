@@ -18,6 +18,7 @@ struct WebClient::Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
   std::string url;
   std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+  float timeoutSeconds = 0.0f;
   bool tooLarge = false;
 
   ~Transfer() {
@@ -64,7 +65,9 @@ WebClient::~WebClient() {
 
 WebClient& WebClient::Of(App& app) {
   if (auto* client = app.GetSubsystem<WebClient>()) return *client;
-  return app.AddSubsystem(std::make_unique<WebClient>());
+  WebClient& client = app.AddSubsystem(std::make_unique<WebClient>());
+  client.SetLockstep(app.config().lockstepNetwork);
+  return client;
 }
 
 std::shared_ptr<const WebOperation> WebClient::Send(WebRequest request, Completion onDone) {
@@ -85,6 +88,7 @@ std::shared_ptr<const WebOperation> WebClient::Send(WebRequest request, Completi
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.0f, request.timeoutSeconds) * 1000.0f));
   transfer->url = request.url;
   transfer->maxResponseBytes = request.maxResponseBytes;
+  transfer->timeoutSeconds = request.timeoutSeconds;
   // A declared length over the limit fails before any of the answer is read; a longer body without one
   // fails in CollectBody.
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
@@ -110,13 +114,18 @@ std::shared_ptr<const WebOperation> WebClient::Send(WebRequest request, Completi
   transfer->headers = curl_slist_append(transfer->headers, "Expect:");
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
-  if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
+  if (m_lockstep) m_queued.push_back(std::move(transfer));
+  else Start(std::move(transfer), m_failedToStart);
+  return handle;
+}
+
+void WebClient::Start(std::unique_ptr<Transfer> transfer, std::vector<std::unique_ptr<Transfer>>& finished) {
+  if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), transfer->easy) != CURLM_OK) {
     transfer->operation->m_response.error = "the request cannot be started";
-    m_failedToStart.push_back(std::move(transfer));
-    return handle;
+    finished.push_back(std::move(transfer));
+    return;
   }
   m_transfers.push_back(std::move(transfer));
-  return handle;
 }
 
 std::shared_ptr<const WebOperation> WebClient::Reject(std::string error, Completion onDone) {
@@ -140,35 +149,60 @@ void WebClient::Finish(Transfer& transfer, long curlCode) {
     response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     response.status = 0;
     response.body.clear();
+    if (curlCode == CURLE_OPERATION_TIMEDOUT && m_lockstep)
+      log::Warn("web request to {} timed out after {:g} s, and the frame loop waited for it that long",
+                WithoutQuery(transfer.url), transfer.timeoutSeconds);
   } else {
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
   }
-  transfer.operation->m_done = true;
+}
+
+void WebClient::Collect(std::vector<std::unique_ptr<Transfer>>& finished) {
+  auto* multi = static_cast<CURLM*>(m_multi);
+  int running = 0;
+  curl_multi_perform(multi, &running);
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    auto it = std::find_if(m_transfers.begin(), m_transfers.end(),
+                           [&](const auto& t) { return t->easy == message->easy_handle; });
+    if (it == m_transfers.end()) continue;
+    Finish(**it, message->data.result);
+    curl_multi_remove_handle(multi, (*it)->easy);
+    finished.push_back(std::move(*it));
+    m_transfers.erase(it);
+  }
+}
+
+void WebClient::AwaitAll(std::vector<std::unique_ptr<Transfer>>& finished) {
+  while (!m_transfers.empty()) {
+    Collect(finished);
+    // Sleeps until a transfer's socket is ready or its next time-out is due, whichever comes first.
+    if (!m_transfers.empty()) curl_multi_poll(static_cast<CURLM*>(m_multi), nullptr, 0, 1000, nullptr);
+  }
 }
 
 void WebClient::BeginFrame() {
   std::vector<std::unique_ptr<Transfer>> finished = std::move(m_failedToStart);
   m_failedToStart.clear();
-  for (auto& transfer : finished) transfer->operation->m_done = true;
-
-  if (!m_transfers.empty()) {
-    auto* multi = static_cast<CURLM*>(m_multi);
-    int running = 0;
-    curl_multi_poll(multi, nullptr, 0, 0, nullptr);
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-      if (message->msg != CURLMSG_DONE) continue;
-      auto it = std::find_if(m_transfers.begin(), m_transfers.end(),
-                             [&](const auto& t) { return t->easy == message->easy_handle; });
-      if (it == m_transfers.end()) continue;
-      Finish(**it, message->data.result);
-      curl_multi_remove_handle(multi, (*it)->easy);
-      finished.push_back(std::move(*it));
-      m_transfers.erase(it);
+  std::vector<std::unique_ptr<Transfer>> queued = std::move(m_queued);
+  m_queued.clear();
+  if (m_lockstep) {
+    // Whatever free running left in flight first, side by side; then what was sent since, one at a time.
+    AwaitAll(finished);
+    for (auto& transfer : queued) {
+      Start(std::move(transfer), finished);
+      AwaitAll(finished);
+    }
+  } else {
+    for (auto& transfer : queued) Start(std::move(transfer), finished);
+    if (!m_transfers.empty()) {
+      curl_multi_poll(static_cast<CURLM*>(m_multi), nullptr, 0, 0, nullptr);
+      Collect(finished);
     }
   }
-  // Completions last: they may start new requests.
+  for (auto& transfer : finished) transfer->operation->m_done = true;
+  // Completions last: they may start new requests, which the next BeginFrame drives.
   for (auto& transfer : finished)
     if (transfer->onDone) transfer->onDone(transfer->operation->m_response);
 }

@@ -27,14 +27,16 @@ double ThreadCpuMs() {
 
 }  // namespace
 
-// The frame is drawn into this framebuffer, which keeps it for screenshots after the window swapped.
+// The frame is drawn into this framebuffer, which keeps it for screenshots after the window swapped. Its
+// colour is a texture, which Present draws into the window.
 struct Renderer::Gpu {
   render::TextureCache textures;
   render::ScenePass scene;
   render::OverlayPass overlay;
   GLuint framebuffer = 0;
-  GLuint color = 0;
-  GLuint depth = 0;
+  GLuint color = 0;  // texture
+  GLuint depth = 0;  // renderbuffer
+  GLint colorFilter = 0;  // the colour texture's filter as last set
   int width = 0;
   int height = 0;
   bool hasFrame = false;
@@ -45,9 +47,10 @@ struct Renderer::Gpu {
 
   void Release() {
     glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &color);
+    glDeleteTextures(1, &color);
     glDeleteRenderbuffers(1, &depth);
     framebuffer = color = depth = 0;
+    colorFilter = 0;
     width = height = 0;
     hasFrame = false;
   }
@@ -56,15 +59,18 @@ struct Renderer::Gpu {
     if (framebuffer && w == width && h == height) return true;
     if (w == failedWidth && h == failedHeight) return false;
     Release();
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -127,12 +133,17 @@ void Renderer::Render(int width, int height) {
 void Renderer::Present(int windowWidth, int windowHeight) {
   Gpu& gpu = *m_gpu;
   if (!gpu.hasFrame) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const bool sameSize = windowWidth == gpu.width && windowHeight == gpu.height;
-  glBlitFramebuffer(0, 0, gpu.width, gpu.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                    sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowWidth, windowHeight);
+  // Pixel for pixel at the same size; a frame drawn at another resolution is filtered to the window's.
+  const GLint filter = windowWidth == gpu.width && windowHeight == gpu.height ? GL_NEAREST : GL_LINEAR;
+  if (filter != gpu.colorFilter) {
+    glBindTexture(GL_TEXTURE_2D, gpu.color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gpu.colorFilter = filter;
+  }
+  gpu.overlay.DrawWhole(gpu.color, windowWidth, windowHeight);
   gpu.scene.FenceStream();
 }
 

@@ -72,7 +72,13 @@ WindowSize FitWindowToDesktop(WindowSize logical, WindowSize usable) {
           std::max(1, static_cast<int>(std::floor(logical.height * scale)))};
 }
 
-std::unique_ptr<Window> Window::Create(const WindowConfig& requested) {
+std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
+  std::unique_ptr<Window> window = Open(config);
+  if (window) window->Attach();
+  return window;
+}
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& requested) {
   WindowConfig config = requested;
 #if MOSAIC_RENDER_GLES
   // Linked against libGLESv2 alone: an ES context, made through EGL as on a phone.
@@ -122,15 +128,20 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& requested) {
   window->m_renderer = Renderer::Create();
   if (!window->m_renderer) return nullptr;
   window->UpdateSizes();
-  Screen::SetBackend(window.get());
   log::Info("window: {}x{} ({}x{} pixels), {} on {}", window->m_windowWidth, window->m_windowHeight,
             window->m_drawableWidth, window->m_drawableHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return window;
 }
 
+void Window::Attach() {
+  m_attached = true;
+  Screen::SetBackend(this);
+  Camera::SetScreenSize(renderWidth(), renderHeight());
+}
+
 Window::~Window() {
-  Screen::SetBackend(nullptr);
+  if (m_attached) Screen::SetBackend(nullptr);
   if (m_context) {
     SDL_GL_MakeCurrent(m_window, m_context);
     m_renderer.reset();
@@ -149,12 +160,12 @@ void Window::UpdateSizes() {
     log::Info("window: resized to {}x{} pixels, drawing at that size again", m_drawableWidth, m_drawableHeight);
     m_renderResolution.reset();
   }
-  Camera::SetScreenSize(renderWidth(), renderHeight());
+  if (m_attached) Camera::SetScreenSize(renderWidth(), renderHeight());
 }
 
 void Window::SetRenderResolution(Resolution resolution, bool /*fullscreen*/) {
   m_renderResolution = resolution;
-  Camera::SetScreenSize(renderWidth(), renderHeight());
+  if (m_attached) Camera::SetScreenSize(renderWidth(), renderHeight());
 }
 
 bool Window::PushKey(const std::string& keyName, bool pressed) {

@@ -34,8 +34,14 @@ struct WindowConfig {
 
 class Window : public Subsystem, public Screen::Backend {
  public:
-  // Nothing (after one logged line) when no window, context or renderer can be made.
+  // Open, then Attach. Nothing (after one logged line) when no window, context or renderer can be made.
   static std::unique_ptr<Window> Create(const WindowConfig& config = {});
+  // The window, its context (current on this thread) and its renderer, without touching what the game
+  // shares (the screen's size, Screen's backend): the scene can be built on another thread meanwhile.
+  // Nothing (after one logged line) when no window, context or renderer can be made.
+  static std::unique_ptr<Window> Open(const WindowConfig& config = {});
+  // From now on the screen is this window: the cameras get its size, Screen its resolutions.
+  void Attach();
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -87,6 +93,7 @@ class Window : public Subsystem, public Screen::Backend {
   int m_windowHeight = 0;
   bool m_minimised = false;
   bool m_focusLost = false;
+  bool m_attached = false;
 };
 
 // The window size for `logical` on a desktop whose usable area is `usable`: unchanged when it fits,

@@ -97,10 +97,7 @@ void Net::Login(NetDelegate::LoginComplete loginComplete) {
       if (loginComplete) loginComplete(false, std::nullopt);
       return;
     }
-    if (!firebaseToken.empty()) {
-      client->UpdateFirebaseToken(firebaseToken);
-      firebaseToken.clear();
-    }
+    UploadPendingToken();
     client->FetchBalance([loginComplete, userInfo](bool ok, const std::optional<std::vector<BalanceInfo>>& balances) {
       if (!ok || !balances) {
         if (loginComplete) loginComplete(false, std::nullopt);
@@ -113,8 +110,17 @@ void Net::Login(NetDelegate::LoginComplete loginComplete) {
       if (loginComplete) loginComplete(true, user);
       InitEventTracker(user);
       isInitialized = true;
+      // A token that came while the balance was read waited for this moment: until now it was kept for later.
+      UploadPendingToken();
     });
   });
+}
+
+void Net::UploadPendingToken() {
+  VornNet* client = vorn.Get();
+  if (firebaseToken.empty() || !client) return;
+  client->UpdateFirebaseToken(firebaseToken);
+  firebaseToken.clear();
 }
 
 void Net::InitDeviceInfo() {

@@ -26,7 +26,8 @@ class Net : public engine::Component, public VornNetDelegate, public GameNetDele
 
   static inline bool isInitialized = false;
   static inline DeviceInfo deviceInfo;
-  // A push token that arrived before the SDK was initialised; uploaded right after the next login.
+  // A push token that arrived before the SDK was initialised; uploaded right after the next login, or once
+  // the SDK is initialised when it came after the login's answer.
   static inline std::string firebaseToken;
   static inline engine::Ref<VornNet> vorn;
   static inline engine::Ref<GameNet> game;
@@ -56,5 +57,6 @@ class Net : public engine::Component, public VornNetDelegate, public GameNetDele
 
  private:
   static void Login(NetDelegate::LoginComplete loginComplete);
+  static void UploadPendingToken();
   static inline NetQulityReportImp s_reports;
 };

@@ -47,7 +47,7 @@ def main():
         "# --backend-config tests/app/small-backend.json from a fresh data folder. Screenshots land in the",
         "# working folder: box.png, opened.png, wallet.png, form.png, history.png, history_settled.png.",
         "# The reward SDK sets itself up once the embedded backend has answered: its floating button shows. The",
-        "# bot plays a level in a fraction of a second of real time, so the box could otherwise miss the pass.",
+        "# script's web answers come in lockstep with its frames, so that takes the same few frames in every run.",
         f"wait-for {SMALL} active true",
         "expect Canvas/MainUI active true",
         "wait 0.5",

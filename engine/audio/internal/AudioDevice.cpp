@@ -1,7 +1,6 @@
 #include "engine/audio/internal/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/internal/Mixer.h"
 #include "engine/log/Log.h"
 
 namespace engine::audio {
@@ -64,8 +64,10 @@ bool OwnsChannel(VoiceId id, const Voice& v) {
 }
 
 bool TryOpen() {
+  const Mixer* mix = LoadMixer();
+  if (!mix) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -74,7 +76,7 @@ bool TryOpen() {
 
 void HaltVoice(VoiceId id, const Voice& v) {
   if (device().open && OwnsChannel(id, v)) {
-    Mix_HaltChannel(v.channel);
+    mixer().HaltChannel(v.channel);
     device().channelOwner[static_cast<size_t>(v.channel)] = 0;
   }
 }
@@ -108,7 +110,7 @@ bool FinishOpen(bool opened) {
     return false;
   }
   d.open = true;
-  int channels = Mix_AllocateChannels(32);
+  int channels = mixer().AllocateChannels(32);
   d.channelOwner.assign(static_cast<size_t>(channels), 0);
   // Voices started silently before the device opened are not carried over.
   d.voices.clear();
@@ -156,10 +158,10 @@ void Close() {
   Settle();
   Device& d = device();
   if (!d.open) return;
-  Mix_HaltChannel(-1);
+  mixer().HaltChannel(-1);
   for (const AudioClip* clip : d.clips) clip->ReleaseChunk();
   d.clips.clear();
-  Mix_CloseAudio();
+  mixer().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   d.open = false;
   d.voices.clear();
@@ -193,18 +195,18 @@ VoiceId StartVoice(const AudioClip& clip, bool loop, float volume) {
   if (d.open) {
     Mix_Chunk* chunk = clip.chunk();
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mixer().PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
       // Every channel busy: make room for as many again.
-      int more = Mix_AllocateChannels(static_cast<int>(d.channelOwner.size()) * 2);
+      int more = mixer().AllocateChannels(static_cast<int>(d.channelOwner.size()) * 2);
       d.channelOwner.resize(static_cast<size_t>(more), 0);
-      channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+      channel = mixer().PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (channel < 0) {
-      log::Warn("no mixer channel for \"{}\": {}", clip.name(), Mix_GetError());
+      log::Warn("no mixer channel for \"{}\": {}", clip.name(), SDL_GetError());
       return 0;
     }
-    Mix_Volume(channel, MixVolume(volume));
+    mixer().Volume(channel, MixVolume(volume));
     d.channelOwner[static_cast<size_t>(channel)] = id;
     voice.channel = channel;
   }
@@ -219,7 +221,7 @@ bool VoiceAlive(VoiceId id) {
   const Voice& v = it->second;
   bool alive = false;
   if (v.channel >= 0) {
-    alive = d.open && OwnsChannel(id, v) && Mix_Playing(v.channel);
+    alive = d.open && OwnsChannel(id, v) && mixer().Playing(v.channel);
   } else {
     Clock::time_point now = v.paused ? v.pausedAt : Clock::now();
     float elapsed = std::chrono::duration<float>(now - v.start - v.pausedTotal).count();
@@ -247,7 +249,7 @@ void PauseVoice(VoiceId id) {
   if (v.paused) return;
   v.paused = true;
   v.pausedAt = Clock::now();
-  if (v.channel >= 0) Mix_Pause(v.channel);
+  if (v.channel >= 0) mixer().Pause(v.channel);
 }
 
 void ResumeVoice(VoiceId id) {
@@ -256,21 +258,21 @@ void ResumeVoice(VoiceId id) {
   if (!v.paused) return;
   v.paused = false;
   v.pausedTotal += Clock::now() - v.pausedAt;
-  if (v.channel >= 0) Mix_Resume(v.channel);
+  if (v.channel >= 0) mixer().Resume(v.channel);
 }
 
 void SetVoiceVolume(VoiceId id, float volume) {
   auto it = device().voices.find(id);
   if (it == device().voices.end()) return;
   it->second.volume = volume;
-  if (device().open && OwnsChannel(id, it->second)) Mix_Volume(it->second.channel, MixVolume(volume));
+  if (device().open && OwnsChannel(id, it->second)) mixer().Volume(it->second.channel, MixVolume(volume));
 }
 
 void SetMasterVolume(float volume) {
   Device& d = device();
   d.master = std::clamp(volume, 0.0f, 1.0f);
   for (auto& [id, v] : d.voices)
-    if (d.open && OwnsChannel(id, v)) Mix_Volume(v.channel, MixVolume(v.volume));
+    if (d.open && OwnsChannel(id, v)) mixer().Volume(v.channel, MixVolume(v.volume));
 }
 
 float MasterVolume() { return device().master; }

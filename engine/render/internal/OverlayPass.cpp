@@ -66,13 +66,7 @@ void OverlayPass::Draw(const DrawList2D& list, int width, int height, TextureCac
   }
   if (m_batches.empty()) return;
 
-  glBindVertexArray(m_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-  const size_t bytes = m_vertices.size() * sizeof(Vertex);
-  if (bytes > m_capacity) m_capacity = std::max(bytes, m_capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_vertices.data());
-
+  Upload();
   m_program.Use();
   glUniform2f(m_program.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
   glActiveTexture(GL_TEXTURE0);
@@ -94,6 +88,38 @@ void OverlayPass::Draw(const DrawList2D& list, int width, int height, TextureCac
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+void OverlayPass::DrawWhole(GLuint texture, int width, int height) {
+  const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+  const Vertex bl{{0.0f, 0.0f}, {0.0f, 0.0f}, Vec4(1.0f)};
+  const Vertex br{{size.x, 0.0f}, {1.0f, 0.0f}, Vec4(1.0f)};
+  const Vertex tr{size, {1.0f, 1.0f}, Vec4(1.0f)};
+  const Vertex tl{{0.0f, size.y}, {0.0f, 1.0f}, Vec4(1.0f)};
+  m_vertices.assign({bl, br, tr, bl, tr, tl});
+  Upload();
+  m_program.Use();
+  glUniform2f(m_program.Uniform("uScreen"), size.x, size.y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size()));
+  // The texture is the frame's own target: left bound, the next frame would draw into what it samples.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+}
+
+// Binds the pass's vertex array with m_vertices in its buffer.
+void OverlayPass::Upload() {
+  glBindVertexArray(m_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+  const size_t bytes = m_vertices.size() * sizeof(Vertex);
+  if (bytes > m_capacity) m_capacity = std::max(bytes, m_capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_vertices.data());
 }
 
 }  // namespace engine::render

@@ -21,6 +21,10 @@ class OverlayPass {
 
   bool Init();
   void Draw(const DrawList2D& list, int width, int height, TextureCache& textures, FrameStats& stats);
+  // Copies `texture` over the whole `width` x `height` target, unblended: the frame shown in the window.
+  // Through this pass's own program rather than a blit, since a software driver answers a blit between
+  // its framebuffer formats with a converter it builds on the first frame (tens of milliseconds).
+  void DrawWhole(GLuint texture, int width, int height);
 
  private:
   struct Vertex {
@@ -40,6 +44,8 @@ class OverlayPass {
     GLint first = 0;
     GLsizei count = 0;
   };
+
+  void Upload();
 
   ShaderProgram m_program;
   GLuint m_vao = 0;

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/log/RichText.h"
@@ -69,6 +72,39 @@ TEST(LogFileTest, GetsTheLinesWithoutTheirTags) {
   EXPECT_NE(text.str().find(" I 报错详情:code 7\n"), std::string::npos) << text.str();
   EXPECT_EQ(text.str().find('<'), std::string::npos) << text.str();
   EXPECT_EQ(heard, "<color=red>报错详情:<b>code</b> 7</color>");
+}
+
+// The window opens beside the scene's build, so two threads may log at once: every line arrives whole, in
+// the file and at each listener, which sees one line at a time.
+TEST(LogFileTest, LinesFromTwoThreadsArriveWholeAndOneAtATime) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("mosaic-log-threads-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(file);
+  std::vector<std::string> heard;  // the listener's own, unguarded
+  engine::log::SetListener([](engine::log::Level, std::string_view line, void* user) {
+    static_cast<std::vector<std::string>*>(user)->emplace_back(line);
+  }, &heard);
+  ASSERT_TRUE(engine::log::AddFileSink(file));
+  constexpr int kLines = 3000;
+  std::latch bothReady(2);
+  auto write = [&bothReady](char who) {
+    bothReady.arrive_and_wait();
+    for (int i = 0; i < kLines; ++i) engine::log::Info("thread {} line {:04}", who, i);
+  };
+  std::thread other(write, 'b');
+  write('a');
+  other.join();
+  engine::log::CloseFileSink();
+  engine::log::SetListener(nullptr, nullptr);
+
+  ASSERT_EQ(heard.size(), 2u * kLines);
+  for (const std::string& line : heard) EXPECT_EQ(line.size(), std::string("thread a line 0000").size()) << line;
+  std::ifstream in(file);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines)
+    EXPECT_NE(line.find(" I thread "), std::string::npos) << line;
+  std::filesystem::remove(file);
+  EXPECT_EQ(lines, 2 * kLines);
 }
 
 }  // namespace

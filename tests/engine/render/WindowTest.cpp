@@ -1,10 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
 #include <string>
 
 #include "RenderFixture.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 
 namespace {
 
@@ -48,6 +52,24 @@ class WindowTest : public RenderFixture {
     config.visible = false;
     if (!Open(config)) GTEST_SKIP() << "no display or GL context here";
   }
+  // The window's back buffer: what the next swap shows.
+  Image ReadWindow() const {
+    Image image;
+    image.width = window->drawableWidth();
+    image.height = window->drawableHeight();
+    std::vector<unsigned char> rgba(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    image.rgb.resize(rgba.size() / 4 * 3);
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        for (int c = 0; c < 3; ++c)
+          image.rgb[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 3 + c] =
+              rgba[(static_cast<size_t>(y) * image.width + x) * 4 + c];
+    return image;
+  }
   void PushWindowEvent(Uint8 kind) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -56,6 +78,24 @@ class WindowTest : public RenderFixture {
     SDL_PushEvent(&e);
   }
 };
+
+// The game builds its scene on another thread while the window opens: an open window leaves the screen the
+// game sees alone until it is attached.
+class WindowOpenTest : public RenderFixture {};
+
+TEST_F(WindowOpenTest, TheScreenIsTheWindowsOnlyOnceAttached) {
+  engine::Camera::SetScreenSize(333, 444);
+  std::unique_ptr<engine::Window> opened = engine::Window::Open(SmallWindow());
+  if (!opened) GTEST_SKIP() << "no display or GL context here";
+  EXPECT_EQ(engine::Camera::ScreenSize(), Vec2(333, 444));
+  EXPECT_EQ(engine::Screen::currentResolution(), (engine::Resolution{333, 444}));
+  opened->Attach();
+  EXPECT_EQ(engine::Camera::ScreenSize(), Vec2(kWidth, kHeight));
+  EXPECT_EQ(engine::Screen::currentResolution(), (engine::Resolution{kWidth, kHeight}));
+  opened.reset();
+  engine::Camera::SetScreenSize(333, 444);
+  EXPECT_EQ(engine::Screen::currentResolution(), (engine::Resolution{333, 444})) << "gone, it is the screen no more";
+}
 
 TEST_F(WindowTest, SizesAreDrawablePixelsAndReachTheCameras) {
   EXPECT_EQ(window->drawableWidth(), kWidth);
@@ -118,6 +158,28 @@ TEST_F(WindowTest, LosingFocusCancelsAHeldPress) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   app->Frame();
   EXPECT_EQ(engine::Input::touchCount(), 0);
+}
+
+TEST_F(WindowTest, TheWindowShowsTheFramePixelForPixelOrScaledFromAnotherResolution) {
+  const Color sky{0.2f, 0.4f, 0.8f, 1.0f};
+  const Color red{0.9f, 0.1f, 0.1f, 1.0f};
+  AddCamera({0, 0, -5}, {0, 0, 0}, sky);
+  AddMesh(engine::Mesh::Cube, {0, 0, 0}, {1.5f, 1.5f, 1.5f}, red, engine::Shading::Unlit);
+  const Image frame = Shoot();
+  window->renderer().Present(window->drawableWidth(), window->drawableHeight());
+  const Image shown = ReadWindow();
+  ASSERT_EQ(shown.width, frame.width);
+  ASSERT_EQ(shown.height, frame.height);
+  EXPECT_TRUE(shown.rgb == frame.rgb) << "the window differs from the frame";
+
+  // Drawn at half the size, the frame fills the window: the middle shows the cube, a corner the sky.
+  window->SetRenderResolution({kWidth / 2, kHeight / 2}, false);
+  window->renderer().Render(window->renderWidth(), window->renderHeight());
+  window->renderer().Present(window->drawableWidth(), window->drawableHeight());
+  const Image scaled = ReadWindow();
+  EXPECT_TRUE(Near(scaled.At(kWidth / 2, kHeight / 2), red));
+  EXPECT_TRUE(Near(scaled.At(4, 4), sky));
+  EXPECT_TRUE(Near(scaled.At(kWidth - 4, kHeight - 4), sky));
 }
 
 TEST_F(WindowTest, ResizingChangesTheFrameAndTheCameraScreen) {

@@ -185,6 +185,37 @@ TEST_F(PipelineTest, TransportFailuresGiveCodeZero) {
   EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "0");
 }
 
+// A run in lockstep waits for the answer at the start of the next frame; the SDK's time-out still ends the
+// request there as a failure with code 0, its log lines and its report.
+TEST(PipelineLockstepTest, ATimeOutFailsTheRequestInTheNextFrameWithCodeZero) {
+  nettest::LoopbackServer server;
+  server.server().Post("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    server.Hold();
+    res.set_content("late", "text/plain");
+  });
+  server.Start();
+  engine::AppConfig config;
+  config.lockstepNetwork = true;
+  SdkHarness sdk(config);
+  ZTConfig::Use(sdktest::TestConfig(server.Url()));
+  sdk.CreateClients();
+  sdk.vorn->timeoutSeconds = 0.3f;
+  sdktest::LogRecorder log;
+  Outcome outcome;
+  sdk.vorn->StartRequest<BaseResponse>(BaseRequest{}, "/slow", [&](bool success, BaseResponse& response) {
+    outcome = {true, success, response};
+  });
+  sdk.app.Frame();
+  ASSERT_TRUE(outcome.called);
+  EXPECT_FALSE(outcome.success);
+  EXPECT_EQ(outcome.record.code, 0);
+  EXPECT_TRUE(log.Contains("服务器报错=>/slow:"));
+  EXPECT_TRUE(log.Contains("timed out after 0.3 s, and the frame loop waited for it that long"));
+  ASSERT_EQ(sdk.reports.reports.size(), 1u);
+  EXPECT_EQ(sdk.reports.reports[0].at("response_code"), "0");
+  EXPECT_EQ(sdk.reports.reports[0].at("status_result"), "0");
+}
+
 TEST_F(PipelineTest, AClientOnAnInactiveObjectStillCompletes) {
   server.server().Post("/p", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(Encipher(R"({"code":0})"), "text/plain");

@@ -104,6 +104,24 @@ TEST_F(PushTest, ATokenBeforeTheLoginIsUploadedOnceAfterItAndALaterOneAtOnce) {
   engine::log::SetLevel(engine::log::Level::Info);
 }
 
+// The token can come after the login's answer and before the balance's: it is uploaded once the SDK is
+// initialised, not kept for a login that never comes again (the inbox would then refuse every poll).
+TEST_F(PushTest, ATokenBetweenTheLoginAndTheBalanceIsUploadedOnceTheSdkIsInitialised) {
+  engine::log::SetLevel(engine::log::Level::Debug);
+  LogLines log;
+  NewApp();
+  engine::PushMessaging::SetTokenRegistrationOnInitEnabled(false);  // the test hands the token over itself
+  Net::Init({});
+  ASSERT_TRUE(RunUntil([] { return !VornNet::token.empty(); }));
+  ASSERT_FALSE(Net::isInitialized) << "the balance is read after the login's answer";
+  ASSERT_FALSE(engine::PushMessaging::events().tokenReceived.Empty()) << "the push component listens by now";
+  engine::PushMessaging::events().tokenReceived.Invoke(engine::PushMessaging::Token());
+  ASSERT_TRUE(RunUntil([&] { return log.Count("GET /api/v1/fb/flash -> 200") == 1; }));
+  EXPECT_TRUE(Net::isInitialized);
+  EXPECT_TRUE(Net::firebaseToken.empty());
+  engine::log::SetLevel(engine::log::Level::Info);
+}
+
 TEST_F(PushTest, TheTokenIsKeptPerDataFolder) {
   NewApp();
   const std::string first = engine::PushMessaging::Token();
