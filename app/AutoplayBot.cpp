@@ -341,6 +341,19 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
   return Carrot(here, behind, kApproachCarrot);
 }
 
+void AutoplayBot::Press(const engine::Camera& camera, const engine::Vec3& collector) {
+  m_lastPointer = engine::Vec2(camera.WorldToScreenPoint(collector));
+  engine::Input::PointerDown(0, m_lastPointer);
+  m_holding = true;
+  m_finger = Flat(collector);
+}
+
+void AutoplayBot::OnDestroy() {
+  // The finger lifts with the bot: nothing stays pressed for whoever taps next.
+  if (m_holding) engine::Input::PointerUp(0, m_lastPointer);
+  m_holding = false;
+}
+
 void AutoplayBot::Update() {
   GameManager* game = GameManager::Instance();
   PlayerController* collector = game->player.Get();
@@ -348,11 +361,7 @@ void AutoplayBot::Update() {
   if (!collector || !camera) return;
   const GameStatus status = game->GetStatus();
   if (status == GameStatus::Idle && game->totalCubeCount() > 0 && !m_holding) {
-    engine::Vec3 screen = camera->WorldToScreenPoint(collector->transform().position());
-    m_lastPointer = engine::Vec2(screen);
-    engine::Input::PointerDown(0, m_lastPointer);
-    m_holding = true;
-    m_finger = Flat(collector->transform().position());
+    Press(*camera, collector->transform().position());
     ReadBoard();
     PlanSweep();
     m_laneRounds = 0;
@@ -366,6 +375,11 @@ void AutoplayBot::Update() {
   if (status != GameStatus::Playing) {
     if (m_holding) engine::Input::PointerUp(0, m_lastPointer);
     m_holding = false;
+    return;
+  }
+  if (!engine::Input::GetMouseButton(0)) {
+    engine::log::Debug("autoplay: the press was taken back; pressing the collector again");
+    Press(*camera, collector->transform().position());
     return;
   }
   const engine::Vec3 target = NextTarget(collector->transform().position());

@@ -67,6 +67,7 @@ class HudFixture : public ::testing::Test {
   void StartGame(const std::function<void()>& before = nullptr) {
     app.reset();
     engine::AppConfig config;
+    config.headless = headless;
     config.assetDir = MOSAIC_ASSET_DIR;
     config.dataDir = dataDir;
     app = std::make_unique<engine::App>(config);
@@ -133,6 +134,9 @@ class HudFixture : public ::testing::Test {
 
   std::filesystem::path dataDir;
   mosaic::SceneOptions sceneOptions;
+  // False: the app runs on the clock and builds what only a window shows (the ad overlay, the rate-us
+  // modal), though it opens none.
+  bool headless = true;
   std::unique_ptr<engine::App> app;
 };
 
