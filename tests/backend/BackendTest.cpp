@@ -276,6 +276,25 @@ TEST_P(BackendTest, AFailedPayoutIsRefunded) {
   EXPECT_EQ(Options().size(), 4u) << "a failed withdrawal does not use up the option";
 }
 
+// Players attach the log to support mails: the payout address shows only as its first character and domain,
+// in the pipeline's request and answer lines and in the backend's own lines, whether the withdrawal is filed
+// or refused.
+TEST_P(BackendTest, WithdrawalsLeaveNoFullPayoutAddressInTheLog) {
+  const engine::log::Level level = engine::log::GetLevel();
+  engine::log::SetLevel(engine::log::Level::Debug);
+  sdktest::LogRecorder log;
+  Login();
+  EarnEnvelopes(2);
+  EXPECT_FALSE(Withdraw(3.0f, "player@example.com").ok);
+  ASSERT_TRUE(Withdraw(1.0f, "player@example.com").ok);
+  now += 61'000;
+  EXPECT_EQ(History().size(), 1u);
+  engine::log::SetLevel(level);
+
+  EXPECT_TRUE(log.Contains(R"("paymentAccount":"p***@example.com")")) << "the request line still names the account";
+  EXPECT_FALSE(log.Contains("player@"));
+}
+
 TEST_P(BackendTest, NobodySeesOrSpendsAnotherUsersAccount) {
   const auto alice = Login();
   const std::string aliceToken = VornNet::token;
