@@ -43,6 +43,9 @@ class AutoplayBot : public engine::Component {
   // The board of the level about to be played, as its BoardFitter sized it.
   void ReadBoard();
   void Drag(const engine::Vec3& worldTarget);
+  // How far ahead of the collector, along `heading`, the finger must be to leave the drag's dead zone
+  // behind on the screen, with a margin.
+  float BeyondDeadZone(const engine::Vec3& at, const engine::Vec3& heading) const;
   // Puts the finger down on the collector.
   void Press(const engine::Camera& camera, const engine::Vec3& collector);
 
