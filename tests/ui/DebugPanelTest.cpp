@@ -85,7 +85,7 @@ TEST_F(DebugPanelTest, ChangeLevelStoresWholeNumbersFromOneOnAndRestartsThere) {
       {"+3", 3, false},  {"", 3, false},   {"abc", 3, true},   {"4.5", 3, true}, {"99999999999", 3, true},
   };
   for (const Case& c : cases) {
-    log.lines.clear();
+    log.Clear();
     game().StartGame();
     Enter(kLevel, c.typed);
     debug().OnBtnChangeLevel();
@@ -120,7 +120,7 @@ TEST_F(DebugPanelTest, AddCoinLogsTheTextAndAddsOnlyWholeNumbers) {
     int coins;
   } cases[] = {{"500", 510}, {"abc", 510}, {"", 510}, {"-30", 480}, {"2147483647", 480}, {"0", 480}};
   for (const Case& c : cases) {
-    log.lines.clear();
+    log.Clear();
     Enter(kCoins, c.typed);
     debug().OnBtnAddCoin();
     EXPECT_EQ(log.Count(std::string("OnAddCoin : ") + c.typed), 1) << '"' << c.typed << '"';
@@ -203,7 +203,7 @@ TEST_F(DebugPanelTest, NextAsksForARatingAtLevelsFiveAndTwentyFiveOnly) {
     bool asked;
   } cases[] = {{3, false}, {4, true}, {5, false}, {24, true}, {25, false}};
   for (const Case& c : cases) {
-    log.lines.clear();
+    log.Clear();
     debug().ChangeLevel(c.passed);
     PassLevel();
     // The button's handler itself: a reward box may come up over the result screen.
