@@ -152,7 +152,7 @@ TEST_F(DebugPanelTest, ChangeLayerSetsTheGrooveLayersFromOneToTwo) {
   } cases[] = {{"2", 2, "2", false}, {"3", 2, "2", true}, {"0", 1, "0", false}, {"x", 1, "x", false},
                {"2147483647", 2, "2", true}, {"1", 1, "1", false}};
   for (const Case& c : cases) {
-    log.lines.clear();
+    log.Clear();
     Enter(kLayers, c.typed);
     debug().OnBtnChangeLayer();
     EXPECT_EQ(LevelManager::Instance()->GetLayerCount(), c.layers) << c.typed;
