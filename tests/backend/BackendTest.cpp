@@ -292,8 +292,8 @@ TEST_P(BackendTest, WithdrawalsLeaveNoFullPayoutAddressInTheLog) {
   EXPECT_EQ(History().size(), 1u);
   engine::log::SetLevel(level);
 
-  EXPECT_TRUE(log.Contains(R"("paymentAccount":"p***@example.com")")) << "the request line still names the account";
-  EXPECT_FALSE(log.Contains("player@"));
+  EXPECT_TRUE(log.Has(R"("paymentAccount":"p***@example.com")")) << "the request line still names the account";
+  EXPECT_FALSE(log.Has("player@"));
 }
 
 TEST_P(BackendTest, NobodySeesOrSpendsAnotherUsersAccount) {

@@ -210,8 +210,8 @@ TEST(PipelineLockstepTest, ATimeOutFailsTheRequestInTheNextFrameWithCodeZero) {
   ASSERT_TRUE(outcome.called);
   EXPECT_FALSE(outcome.success);
   EXPECT_EQ(outcome.record.code, 0);
-  EXPECT_TRUE(log.Contains("服务器报错=>/slow:"));
-  EXPECT_TRUE(log.Contains("timed out after 0.3 s, and the frame loop waited for it that long"));
+  EXPECT_TRUE(log.Has("服务器报错=>/slow:"));
+  EXPECT_TRUE(log.Has("timed out after 0.3 s, and the frame loop waited for it that long"));
   ASSERT_EQ(sdk.reports.reports.size(), 1u);
   EXPECT_EQ(sdk.reports.reports[0].at("response_code"), "0");
   EXPECT_EQ(sdk.reports.reports[0].at("status_result"), "0");
@@ -258,12 +258,12 @@ TEST_F(PipelineTest, LoggedAnswersAndRequestsShowNoCredentials) {
     EXPECT_EQ(r.data->token, "SECRET-TOKEN");
   });
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
-  EXPECT_TRUE(log.Contains(R"(返回:{"code":0,"data":{"token":"","uk":"u")"));
-  EXPECT_FALSE(log.Contains("SECRET-TOKEN"));
+  EXPECT_TRUE(log.Has(R"(返回:{"code":0,"data":{"token":"","uk":"u")"));
+  EXPECT_FALSE(log.Has("SECRET-TOKEN"));
 
   sdk.strategy->FetchStrategy("insstrategy", std::nullopt, {});
-  EXPECT_TRUE(log.Contains(R"("app_secret":"")"));
-  EXPECT_FALSE(log.Contains("test-secret-0123"));
+  EXPECT_TRUE(log.Has(R"("app_secret":"")"));
+  EXPECT_FALSE(log.Has("test-secret-0123"));
 }
 
 TEST(CredentialMaskTest, PayoutAccountsKeepOnlyTheirFirstCharacterAndDomain) {
