@@ -415,6 +415,6 @@ TEST_P(BackendTest, TheDeviceIdIsStableAndCached) {
   EXPECT_EQ(again, first) << "the same device gets the same id";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, backendtest::kBothStores, backendtest::StoreName);
 
 }  // namespace
