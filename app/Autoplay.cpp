@@ -5,6 +5,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/MoneyBot.h"
+#include "app/NextLevelBot.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "engine/core/GameObject.h"
@@ -25,7 +26,7 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
                            const std::string& payoutAccount) {
   AutoplayResult result;
   MoneyBot money(app, payoutAccount);
-  app.scene().CreateObject("AutoplayBot")->AddComponent<AutoplayBot>();
+  NextLevelBot next(app);
   std::vector<double> builds;
   nlohmann::json played = nlohmann::json::array();
   app.Frame();  // first updates: the stored level is built
@@ -36,11 +37,16 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
     GameManager* game = GameManager::Instance();
     const int level = GameManager::currentLevel;
     const int cubes = game->totalCubeCount();
+    // The bot plays one level: it lifts its finger when the level is passed and comes back for the next
+    // one once the way there is clear.
+    engine::GameObject* bot = app.scene().CreateObject("AutoplayBot");
+    bot->AddComponent<AutoplayBot>();
     const double started = engine::Time::time();
     while (game->GetStatus() != GameStatus::LevelPassed && engine::Time::time() - started < capSeconds &&
            !app.quitRequested())
       app.Frame();
     const double seconds = engine::Time::time() - started;
+    app.scene().Destroy(bot);
     if (game->GetStatus() != GameStatus::LevelPassed) {
       const int left = game->totalCubeCount() - game->collectCubeCount();
       engine::log::Error("autoplay: level {} not finished within {} s, {} cubes left", level, capSeconds, left);
@@ -58,7 +64,10 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
     ++passed;
     app.RunFrames(30);  // the result screen shows a moment before next is pressed
     money.AfterLevelPassed();
-    game->NextLevel();
+    if (!next.PressNext()) {
+      failed = true;
+      break;
+    }
     builds.push_back(LevelManager::Instance()->GetLevelGenerator()->lastBuildMilliseconds());
   }
   result.allPassed = !failed && passed == levels;
@@ -67,7 +76,9 @@ AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, cons
                    {"level_build_ms", Summary(builds)},
                    {"boxes_offered", money.boxesOffered()},
                    {"boxes_opened", money.boxesOpened()},
-                   {"withdrawals", money.withdrawals()}};
+                   {"withdrawals", money.withdrawals()},
+                   {"interstitials", next.interstitials()},
+                   {"rating_prompts", next.ratingPrompts()}};
   return result;
 }
 

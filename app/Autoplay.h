@@ -1,8 +1,8 @@
 #pragma once
-// Headless autoplay runs: the bot plays levels one after another, pressing next after each pass as the
-// next-level button would, and the run's report gains the levels played and the step timings. Between
-// levels it plays the money path (see MoneyBot): boxes opened, and withdrawals to `payoutAccount` when
-// one is given.
+// Autoplay runs: the bot plays levels one after another and the run's report gains the levels played and
+// the step timings. Between levels it plays the money path (see MoneyBot: boxes opened, and withdrawals to
+// `payoutAccount` when one is given), then presses NEXT and goes through what the next-level sequence
+// brings up (see NextLevelBot), after the last level too.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +14,9 @@ namespace mosaic {
 
 struct AutoplayResult {
   bool allPassed = false;
-  nlohmann::json report;  // levels, physics_step_ms, level_build_ms, boxes_offered, boxes_opened, withdrawals
+  // levels, physics_step_ms, level_build_ms, boxes_offered, boxes_opened, withdrawals, interstitials,
+  // rating_prompts
+  nlohmann::json report;
 };
 
 AutoplayResult RunAutoplay(engine::App& app, int levels, double capSeconds, const StepTimes& steps,

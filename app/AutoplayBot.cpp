@@ -19,7 +19,8 @@
 namespace mosaic {
 namespace {
 
-constexpr float kFingerAhead = 0.1f;     // world units; some 20 pixels, past the drag's dead zone
+constexpr float kFingerAhead = 0.1f;     // world units; some 20 pixels near the board's middle
+constexpr float kDeadZonesAhead = 2.0f;  // and at least this many of the drag's dead zones on screen
 constexpr float kPushClearance = 0.2f;   // the collector's edge behind the cube's centre when a push starts
 constexpr float kArrive = 0.18f;         // close enough to a way point
 constexpr double kJobSeconds = 5.0;      // a push that takes longer is given up
@@ -84,14 +85,26 @@ void AutoplayBot::Drag(const engine::Vec3& worldTarget) {
   const engine::Vec3 toTarget = target - m_finger;
   const float step = speed * engine::Time::deltaTime();
   m_finger = glm::length(toTarget) > step ? m_finger + glm::normalize(toTarget) * step : target;
-  // At least a finger's dead zone ahead, so a short way is not lost in it.
-  const float ahead = std::max(distance / std::max(input->dragGain, 1.0f), kFingerAhead);
-  if (const engine::Vec3 lead = m_finger - at; glm::length(lead) > ahead) m_finger = at + glm::normalize(lead) * ahead;
+  // At least past the finger's dead zone ahead, so a short way is not lost in it. Far up the board a world
+  // unit takes fewer pixels, so that is measured on the screen.
+  if (const engine::Vec3 lead = m_finger - at; glm::length(lead) > 1e-4f) {
+    const engine::Vec3 heading = glm::normalize(lead);
+    const float ahead = std::max({distance / std::max(input->dragGain, 1.0f), kFingerAhead, BeyondDeadZone(at, heading)});
+    if (glm::length(lead) > ahead) m_finger = at + heading * ahead;
+  }
   const engine::Vec2 screen = input->PointerFor(engine::Vec3(m_finger.x, m_planeHeight, m_finger.z));
   const engine::Vec2 size = engine::Camera::ScreenSize();
   engine::Vec2 p(std::clamp(screen.x, 1.0f, size.x - 1.0f), std::clamp(screen.y, 1.0f, size.y - 1.0f));
   if (p != m_lastPointer) engine::Input::PointerMove(0, p);
   m_lastPointer = p;
+}
+
+float AutoplayBot::BeyondDeadZone(const engine::Vec3& at, const engine::Vec3& heading) const {
+  const InputController* input = InputController::Instance();
+  const engine::Vec3 from(at.x, m_planeHeight, at.z);
+  const float pixels = glm::length(input->PointerFor(from + heading * kFingerAhead) - input->PointerFor(from));
+  if (pixels <= 0.0f) return kFingerAhead;
+  return kFingerAhead * kDeadZonesAhead * InputController::DeadZone() / pixels;
 }
 
 void AutoplayBot::PlanSweep() {
@@ -341,6 +354,19 @@ engine::Vec3 AutoplayBot::NextTarget(const engine::Vec3& collector) {
   return Carrot(here, behind, kApproachCarrot);
 }
 
+void AutoplayBot::Press(const engine::Camera& camera, const engine::Vec3& collector) {
+  m_lastPointer = engine::Vec2(camera.WorldToScreenPoint(collector));
+  engine::Input::PointerDown(0, m_lastPointer);
+  m_holding = true;
+  m_finger = Flat(collector);
+}
+
+void AutoplayBot::OnDestroy() {
+  // The finger lifts with the bot: nothing stays pressed for whoever taps next.
+  if (m_holding) engine::Input::PointerUp(0, m_lastPointer);
+  m_holding = false;
+}
+
 void AutoplayBot::Update() {
   GameManager* game = GameManager::Instance();
   PlayerController* collector = game->player.Get();
@@ -348,11 +374,7 @@ void AutoplayBot::Update() {
   if (!collector || !camera) return;
   const GameStatus status = game->GetStatus();
   if (status == GameStatus::Idle && game->totalCubeCount() > 0 && !m_holding) {
-    engine::Vec3 screen = camera->WorldToScreenPoint(collector->transform().position());
-    m_lastPointer = engine::Vec2(screen);
-    engine::Input::PointerDown(0, m_lastPointer);
-    m_holding = true;
-    m_finger = Flat(collector->transform().position());
+    Press(*camera, collector->transform().position());
     ReadBoard();
     PlanSweep();
     m_laneRounds = 0;
@@ -366,6 +388,11 @@ void AutoplayBot::Update() {
   if (status != GameStatus::Playing) {
     if (m_holding) engine::Input::PointerUp(0, m_lastPointer);
     m_holding = false;
+    return;
+  }
+  if (!engine::Input::GetMouseButton(0)) {
+    engine::log::Debug("autoplay: the press was taken back; pressing the collector again");
+    Press(*camera, collector->transform().position());
     return;
   }
   const engine::Vec3 target = NextTarget(collector->transform().position());

@@ -2,7 +2,8 @@
 // Plays levels through the same input a finger gives: it presses on the collector, then drags the pointer
 // over the screen points of where it wants the collector to go. It never moves a cube itself.
 // First it drives through the tower so it spills over the picture; while many cubes are left it drives up
-// lanes that push the pile into the lowest empty grooves; the last cubes it pushes one at a time.
+// lanes that push the pile into the lowest empty grooves; the last cubes it pushes one at a time. A press the
+// system takes back (the window lost focus) it makes again on the collector, as a player puts the finger back.
 #include <optional>
 #include <vector>
 
@@ -14,12 +15,16 @@
 class Cube;
 class CubeGroove;
 
+namespace engine {
+class Camera;
+}
+
 namespace mosaic {
 
 class AutoplayBot : public engine::Component {
  public:
-
   void Update() override;
+  void OnDestroy() override;
   bool holding() const { return m_holding; }
 
  private:
@@ -38,6 +43,11 @@ class AutoplayBot : public engine::Component {
   // The board of the level about to be played, as its BoardFitter sized it.
   void ReadBoard();
   void Drag(const engine::Vec3& worldTarget);
+  // How far ahead of the collector, along `heading`, the finger must be to leave the drag's dead zone
+  // behind on the screen, with a margin.
+  float BeyondDeadZone(const engine::Vec3& at, const engine::Vec3& heading) const;
+  // Puts the finger down on the collector.
+  void Press(const engine::Camera& camera, const engine::Vec3& collector);
 
   BoardRect m_board;  // inside the rims
   BoardRect m_reach;  // where the collector's centre may go

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "app/BotHand.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "rewardsdk/net/ZTGlobalData.h"
 #include "rewardsdk/ui/MoneyPanel.h"
@@ -50,16 +48,7 @@ void MoneyBot::Wait(double simSeconds) {
   while (engine::Time::unscaledTime() < until && !m_app.quitRequested()) m_app.Frame();
 }
 
-bool MoneyBot::Tap(engine::GameObject* object) {
-  if (!object || !object->activeInHierarchy()) return false;
-  std::optional<engine::Vec2> centre = engine::RectTransform::ScreenCenterOf(*object);
-  if (!centre) return false;
-  engine::Input::PointerDown(0, *centre);
-  m_app.Frame();
-  engine::Input::PointerUp(0, *centre);
-  m_app.Frame();
-  return true;
-}
+bool MoneyBot::Tap(engine::GameObject* object) { return mosaic::Tap(m_app, object); }
 
 bool MoneyBot::Type(engine::GameObject* field, const std::string& text) {
   if (!Tap(field)) return false;
@@ -103,9 +92,8 @@ bool MoneyBot::OpenBox() {
   // A box that asks for a video opens once the video has played and been closed.
   const double videoSeconds = engine::AdMediation::settings().adLength + 3.0;
   const bool opened = WaitFor(
-      [box] {
-        if (engine::GameObject* close = engine::Scene::Active().Find("AdOverlay/Backdrop/SafeArea/Close"))
-          if (close->activeInHierarchy()) engine::AdMediation::CloseAd();
+      [this, box] {
+        TapAdClose(m_app);
         return Shown(box->openPanel) || ToastText() == "Video Loading Failed,Please retry later.";
       },
       videoSeconds);

@@ -243,10 +243,10 @@ std::vector<BackendConfig::WithdrawOption> BackendConfig::DefaultWithdrawOptions
 }
 
 std::vector<BackendConfig::Strategy> BackendConfig::DefaultStrategies() {
-  // All on the fallback path, so the "expt" path answers without data and clients fall back to "met".
+  // On the path clients ask first: a "met" answer is their fallback, and reaching it logs an error.
   return {
-      Strategy{"insstrategy", "met", {"*"}, "1", {{"insstrategy", R"({"begin":2,"interval":1,"rate":100})"}}},
-      Strategy{"4", "met", {"*"}, "1", {{"4", "1"}}},
-      Strategy{"RewardModel", "met", {"*"}, "1", {{"RewardModel", "1"}}},
+      Strategy{"insstrategy", "expt", {"*"}, "1", {{"insstrategy", R"({"begin":2,"interval":1,"rate":100})"}}},
+      Strategy{"4", "expt", {"*"}, "1", {{"4", "1"}}},
+      Strategy{"RewardModel", "expt", {"*"}, "1", {{"RewardModel", "1"}}},
   };
 }

@@ -54,7 +54,7 @@ class BackendConfig {
   };
   struct Strategy {
     std::string business_code;
-    std::string source = "met";              // "expt" (experiments) or "met" (the fallback path)
+    std::string source = "expt";             // "expt" (experiments, asked first) or "met" (the fallback path)
     std::vector<std::string> channels{"*"};  // "*" matches any; a named channel wins over it
     std::string version_id = "1";
     std::vector<std::pair<std::string, std::string>> variables;  // var_key, var_value

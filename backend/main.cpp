@@ -36,7 +36,7 @@ Optional sections, with their defaults:
   "replays":         {"windowSeconds": 86400, "perUser": 1000}             (repeated requests answered once)
   "server":          {"threads": 0, "keepAliveRequests": 100, "keepAliveSeconds": 2,
                       "headerTimeoutSeconds": 3, "bodyTimeoutSeconds": 3, "backlog": 1024}
-  "strategies":      [{"business_code": "insstrategy", "source": "met", "channels": ["*"], "version_id": "1",
+  "strategies":      [{"business_code": "insstrategy", "source": "expt", "channels": ["*"], "version_id": "1",
                        "variables": [{"var_key": "insstrategy", "var_value": "{\"begin\":2,...}"}]}, ...]
 A sample lives in assets/backend/sample-config.json. Keys are never logged.
 Exit codes: 0 stopped by a signal, 1 cannot serve (keys, database), 2 bad options or config, 3 cannot listen.)";

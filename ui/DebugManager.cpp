@@ -84,6 +84,14 @@ void DebugManager::OnBtnChangeLayer() {
   if (text.empty()) return;
   std::optional<int> layers = NumberIn("layer count", text);
   if (!layers) return;
+  // A loose cube cannot climb onto a filled second layer to reach a third, so more layers build a level
+  // nobody can finish.
+  if (*layers > kMaxLayers) {
+    engine::log::Warn("DebugManager: {} groove layers cannot be finished (a cube cannot climb onto the second), "
+                      "using {}", *layers, kMaxLayers);
+    layers = kMaxLayers;
+    if (engine::InputField* field = m_layerCountInput.Get()) field->SetText(std::to_string(kMaxLayers));
+  }
   LevelManager::Instance()->SetLayerCount(*layers < 2 ? 1 : *layers);
   GameManager::Instance()->Restart();
 }

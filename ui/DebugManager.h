@@ -1,7 +1,8 @@
 #pragma once
 // The tester's debug panel: jump between levels, change the groove layers, add coins, unlock every skin
 // or wipe the stored data. Opened from the HUD's debug button, which shows only when IsDebug(). Inputs
-// that are not whole decimal numbers change nothing (one log line says so).
+// that are not whole decimal numbers change nothing (one log line says so); more groove layers than
+// kMaxLayers are set as kMaxLayers (one log line too).
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@
 
 class DebugManager : public MonoSingleton<DebugManager> {
  public:
+  static constexpr int kMaxLayers = 2;
+
   // Scene content.
   bool m_isOpenDebug = false;
   engine::Ref<engine::GameObject> m_debugPanel;

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/CoinManager.h"
+#include "game/GameEvents.h"
 #include "rewardsdk/services/Ad.h"
 #include "monetisation/AdsManager.h"
 #include "ui/AudioClips.h"
@@ -53,6 +54,15 @@ void SkinPanel::Awake() {
   wire(closeBtn, &SkinPanel::OnBtnClose);
   InitSkinList();
   UpdateRandomUnlockUI(false);
+  // The top bar's counter lies under the shop's shade, so the shop shows the balance itself.
+  ShowBalance(CoinManager::Instance()->GetCoin());
+  m_coinSubscription = GameEvents::CoinValueChanged.Subscribe([this](int coin) { ShowBalance(coin); });
+}
+
+void SkinPanel::OnDestroy() { GameEvents::CoinValueChanged.Unsubscribe(m_coinSubscription); }
+
+void SkinPanel::ShowBalance(int coin) {
+  if (engine::Text* balance = diamondText.Get()) balance->SetText(std::to_string(coin));
 }
 
 void SkinPanel::Start() {

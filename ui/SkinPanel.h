@@ -1,7 +1,7 @@
 #pragma once
 // The skin shop: one page per skin type, a press on an owned skin puts it in use, a random unlock rolls
 // a slowing highlight over the page's locked skins and pays for the winner, and a rewarded video earns
-// free diamonds (diamonds are the coin balance).
+// free diamonds (diamonds are the coin balance, which the panel shows at its top while it is open).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -43,6 +44,7 @@ class SkinPanel : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void Show();
   void InitSkinList();
@@ -74,10 +76,12 @@ class SkinPanel : public engine::Component {
   engine::Coroutine UnlockRandomSkin(SkinType type, int price);
   SkinItem* ItemAt(SkinType type, int position) const;
   void ClearHighlight();
+  void ShowBalance(int coin);
 
   std::map<SkinType, std::vector<engine::Ref<SkinItem>>> m_skinItemDict;
   int m_currentSelectPageIndex = 0;
   SkinType m_selectType = SkinType::Common;
   int m_selectPosition = -1;
   bool isRandomUnlocking = false;
+  engine::Event<int>::Id m_coinSubscription = 0;
 };

@@ -11,6 +11,8 @@
 #include "engine/app/App.h"
 #include "engine/core/Time.h"
 #include "engine/platform/ProductAnalytics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/SafeArea.h"
 
 namespace engine {
 namespace {
@@ -192,6 +194,20 @@ const std::deque<std::string>& DebugConsole::analyticsEvents() { return state().
 void DebugConsole::Clear() {
   state().lines.clear();
   state().events.clear();
+}
+
+ConsoleRect DebugConsole::WindowRect(float frameWidth, float frameHeight) {
+  // The safe area is in screen pixels from the bottom left; the frame may be drawn at another size.
+  const Vec2 screen = Camera::ScreenSize();
+  const Rect2D safe = SafeArea::ScreenSafeArea();
+  const float sx = frameWidth / screen.x;
+  const float sy = frameHeight / screen.y;
+  ConsoleRect rect;
+  rect.x = safe.min.x * sx;
+  rect.y = (screen.y - safe.max.y) * sy;
+  rect.width = (safe.max.x - safe.min.x) * sx;
+  rect.height = (safe.max.y - safe.min.y) * sy * 0.55f;
+  return rect;
 }
 
 }  // namespace engine

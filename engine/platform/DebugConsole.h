@@ -25,6 +25,14 @@ struct ConsoleLine {
   std::string text;
 };
 
+// A rectangle of the frame in pixels, from its top left corner.
+struct ConsoleRect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
 class DebugConsole {
  public:
   static constexpr std::size_t kMaxLines = 2000;
@@ -61,6 +69,10 @@ class DebugConsole {
   static std::vector<const ConsoleLine*> Filter(log::Level minLevel, std::string_view search);
   static const std::deque<std::string>& analyticsEvents();
   static void Clear();
+
+  // Where the overlay draws the console in a frame of this size: across the screen's safe area and down
+  // 55 % of it from its top, so that no notch or rounded corner covers the title bar and the filter.
+  static ConsoleRect WindowRect(float frameWidth, float frameHeight);
 };
 
 }  // namespace engine

@@ -138,13 +138,15 @@ struct DebugConsoleOverlay::Impl {
     io.FontGlobalScale = height / 1280.0f;
     ImGui::NewFrame();
     if (DebugConsole::IsOpen()) DrawConsole(width, height);
-    else if (DebugConsole::showsFps()) DrawFps(width);
+    else if (DebugConsole::showsFps()) DrawFps(width, height);
     ImGui::Render();
     hasFrame = true;
   }
 
-  void DrawFps(float width) {
-    ImGui::SetNextWindowPos({width - 8.0f, 8.0f}, ImGuiCond_Always, {1.0f, 0.0f});
+  void DrawFps(float width, float height) {
+    // At the safe area's top right, where the console's window would begin.
+    const ConsoleRect console = DebugConsole::WindowRect(width, height);
+    ImGui::SetNextWindowPos({console.x + console.width - 8.0f, console.y + 8.0f}, ImGuiCond_Always, {1.0f, 0.0f});
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("##fps", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
@@ -155,8 +157,9 @@ struct DebugConsoleOverlay::Impl {
   }
 
   void DrawConsole(float width, float height) {
-    ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
-    ImGui::SetNextWindowSize({width, height * 0.55f}, ImGuiCond_Always);
+    const ConsoleRect rect = DebugConsole::WindowRect(width, height);
+    ImGui::SetNextWindowPos({rect.x, rect.y}, ImGuiCond_Always);
+    ImGui::SetNextWindowSize({rect.width, rect.height}, ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.9f);
     ImGui::Begin("Console (` closes)", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);

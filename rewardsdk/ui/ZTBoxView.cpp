@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -172,8 +173,11 @@ void ZTBoxView::Layout() {
     RevealWaitControlsLater();
     return;
   }
-  // A box is pending already: this one only passes by, into the floating button.
+  // A box is pending already: this one only passes by, into the floating button. It is no control: presses
+  // go through it to what lies below (NEXT on the result screen, the floating button).
   engine::Tweens::KillTweensOf(panel);
+  SetOverlayTakesPresses(false);
+  m_passing = true;
   panel->SetActive(true);
   panel->transform().SetLocalScale(engine::Vec3(0.0f));
   engine::Tweens::Scale(panel->transform(), engine::Vec3(0.5f), kPopDuration).SetEase(engine::Ease::OutBounce);
@@ -182,13 +186,22 @@ void ZTBoxView::Layout() {
   engine::Tweens::MoveLocal(panel->transform(), SmallRedPosition(*panel), kPopDuration)
       .SetDelay(kPassHold)
       .OnComplete([self] {
-        ZTBoxView* view = self.Get();
-        if (!view) return;
-        if (view->lifeDelegate) view->lifeDelegate->OnDestory(ZTRedDismissReason::DeveloperClose);
-        if (GameObject* p = view->waitPanel.Get()) view->ResetPanel(*p);
+        if (ZTBoxView* view = self.Get()) view->EndPass();
       });
   StartTimer();
   EventTracker::Track("Game_Reward_Dlg_Pass");
+}
+
+void ZTBoxView::EndPass() {
+  if (!m_passing) return;
+  m_passing = false;
+  if (lifeDelegate) lifeDelegate->OnDestory(ZTRedDismissReason::DeveloperClose);
+  if (GameObject* p = waitPanel.Get()) ResetPanel(*p);
+}
+
+void ZTBoxView::SetOverlayTakesPresses(bool takes) {
+  GameObject* overlay = redPanel.Get();
+  if (auto* group = overlay ? overlay->GetComponent<engine::CanvasGroup>() : nullptr) group->SetBlocksRaycasts(takes);
 }
 
 void ZTBoxView::ShowBoxPicture() {
@@ -212,6 +225,7 @@ void ZTBoxView::RevealWaitControlsLater() {
 
 void ZTBoxView::ShowPanel(GameObject& panel) {
   engine::Tweens::KillTweensOf(&panel);
+  SetOverlayTakesPresses(true);
   panel.SetActive(true);
   if (GameObject* overlay = redPanel.Get())
     if (auto* image = overlay->GetComponent<engine::Image>()) engine::UiTweens::Fade(*image, kOverlayAlpha, kPopDuration);
@@ -244,6 +258,7 @@ void ZTBoxView::HidePanel(GameObject& panel, bool hideParent, bool doAnimation) 
 // Back to how the template has it: the dialog and the overlay hidden, the dialog at scale 0 in the middle.
 void ZTBoxView::ResetPanel(GameObject& panel) {
   engine::Tweens::KillTweensOf(&panel);
+  SetOverlayTakesPresses(true);
   panel.SetActive(false);
   panel.transform().SetLocalScale(engine::Vec3(0.0f));
   engine::RectTransform::Of(panel).SetAnchoredPosition({0.0f, 0.0f});
@@ -329,6 +344,8 @@ void ZTBoxView::OnWaitCloseClick() {
 }
 
 void ZTBoxView::OnSmallRedClick() {
+  // A box passing by ends at once: the pending box shows in its place.
+  EndPass();
   SetActive(redPanel, true);
   GameObject* balanceFace = smallOpenPanel.Get();
   if (balanceFace && balanceFace->activeSelf()) {

@@ -85,6 +85,10 @@ class ZTBoxView : public ZTView<ZTBoxView> {
   void ShowBoxPicture();
   void SetWaitControls(bool visible);
   void RevealWaitControlsLater();
+  // The end of a box passing by into the floating button: its observer hears of it and the dialog resets.
+  void EndPass();
+  // Whether the overlay and the dialogs on it take presses (a box passing by does not).
+  void SetOverlayTakesPresses(bool takes);
   void ShowPanel(engine::GameObject& panel);
   void HidePanel(engine::GameObject& panel, bool hideParent, bool doAnimation);
   void ResetPanel(engine::GameObject& panel);
@@ -107,5 +111,6 @@ class ZTBoxView : public ZTView<ZTBoxView> {
   bool needShowVideo = false;
   std::unique_ptr<Timer> timer;
   bool initialized = false;
+  bool m_passing = false;  // a box passes by into the floating button
   static inline bool s_smallRedHidden = false;
 };

@@ -117,7 +117,7 @@ TEST(EmbeddedBackendTest, WithoutAHostEmbeddedURLsFailWithOneLine) {
   sdktest::SdkHarness sdk(AppIn(folder.path()));
   sdktest::LogRecorder log;
   EXPECT_FALSE(LoginWithShippedSettings(sdk, false).has_value());
-  EXPECT_TRUE(log.Contains("the base URL \"embedded\" needs a running app with a backend host"));
+  EXPECT_TRUE(log.Has("the base URL \"embedded\" needs a running app with a backend host"));
   EXPECT_TRUE(ZTConfig::Instance()->PPPPP.empty());
   EXPECT_FALSE(std::filesystem::exists(folder.path() / EmbeddedBackend::kKeysFile));
 }
@@ -129,7 +129,7 @@ TEST(EmbeddedBackendTest, AFileThatIsNotAKeysFileIsLeftAlone) {
   sdktest::SdkHarness sdk(AppIn(folder.path()));
   sdktest::LogRecorder log;
   EXPECT_TRUE(LoginWithShippedSettings(sdk).has_value());
-  EXPECT_TRUE(log.Contains("is not a keys file"));
+  EXPECT_TRUE(log.Has("is not a keys file"));
   std::ifstream in(keys);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "my notes");

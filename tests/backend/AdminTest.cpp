@@ -146,6 +146,6 @@ TEST_P(AdminTest, UnknownTargetsAndBadArgumentsChangeNothing) {
   EXPECT_DOUBLE_EQ(alice.client->Cash(), 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AdminTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, AdminTest, backendtest::kBothStores, backendtest::StoreName);
 
 }  // namespace

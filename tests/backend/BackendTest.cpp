@@ -29,7 +29,8 @@ BackendConfig TestBackendConfig() {
   config.envelopes.maxAmount = 0.5;
   config.withdrawals.settleDelaySeconds = 60;
   config.withdrawals.failedAccounts = {"refused@example.com"};
-  config.strategies.push_back(BackendConfig::Strategy{"RewardModel", "met", {"Facebook_Ads"}, "2", {{"RewardModel", "0"}}});
+  config.strategies.push_back(BackendConfig::Strategy{"RewardModel", "expt", {"Facebook_Ads"}, "2", {{"RewardModel", "0"}}});
+  config.strategies.push_back(BackendConfig::Strategy{"trial", "met", {"*"}, "3", {{"trial", "7"}}});
   return config;
 }
 
@@ -276,6 +277,25 @@ TEST_P(BackendTest, AFailedPayoutIsRefunded) {
   EXPECT_EQ(Options().size(), 4u) << "a failed withdrawal does not use up the option";
 }
 
+// Players attach the log to support mails: the payout address shows only as its first character and domain,
+// in the pipeline's request and answer lines and in the backend's own lines, whether the withdrawal is filed
+// or refused.
+TEST_P(BackendTest, WithdrawalsLeaveNoFullPayoutAddressInTheLog) {
+  const engine::log::Level level = engine::log::GetLevel();
+  engine::log::SetLevel(engine::log::Level::Debug);
+  sdktest::LogRecorder log;
+  Login();
+  EarnEnvelopes(2);
+  EXPECT_FALSE(Withdraw(3.0f, "player@example.com").ok);
+  ASSERT_TRUE(Withdraw(1.0f, "player@example.com").ok);
+  now += 61'000;
+  EXPECT_EQ(History().size(), 1u);
+  engine::log::SetLevel(level);
+
+  EXPECT_TRUE(log.Has(R"("paymentAccount":"p***@example.com")")) << "the request line still names the account";
+  EXPECT_FALSE(log.Has("player@"));
+}
+
 TEST_P(BackendTest, NobodySeesOrSpendsAnotherUsersAccount) {
   const auto alice = Login();
   const std::string aliceToken = VornNet::token;
@@ -337,10 +357,11 @@ TEST_P(BackendTest, RequestsWithoutValidSignatureOrCredentialAreRefused) {
   EXPECT_EQ(sdk.reports.reports.back().at("response_code"), "401");
 }
 
-TEST_P(BackendTest, StrategiesComeFromTheFallbackPathByChannel) {
+TEST_P(BackendTest, StrategiesComeByChannelFromTheFirstPathAndTheFallbackPath) {
   sdktest::LogRecorder log;
   std::optional<std::vector<StrategyItem>> items;
   auto fetch = [&](const std::string& code, std::optional<TextMap> biz) {
+    items.reset();
     Wait([&](bool& done) {
       sdk.strategy->FetchStrategy(code, biz, [&](bool ok, const auto& list) {
         EXPECT_TRUE(ok);
@@ -348,18 +369,21 @@ TEST_P(BackendTest, StrategiesComeFromTheFallbackPathByChannel) {
         done = true;
       });
     });
+    ASSERT_TRUE(items && items->size() == 1) << code;
+    EXPECT_EQ((*items)[0].business_code, code);
   };
   fetch("insstrategy", std::nullopt);
-  EXPECT_TRUE(log.Contains(std::string(StrategyNet::API_EXPT) + " 策略未配置"));
-  ASSERT_TRUE(items && items->size() == 1);
-  EXPECT_EQ((*items)[0].business_code, "insstrategy");
   EXPECT_EQ((*items)[0].variables[0].var_value, R"({"begin":2,"interval":1,"rate":100})");
-
   fetch("RewardModel", TextMap{{"channel_sea", "Organic"}});
   EXPECT_EQ((*items)[0].variables[0].var_value, "1");
   fetch("RewardModel", TextMap{{"channel_sea", "Facebook_Ads"}});
   EXPECT_EQ((*items)[0].variables[0].var_value, "0") << "a named channel wins over \"*\"";
   EXPECT_EQ((*items)[0].version_id, "2");
+  EXPECT_EQ(log.Count("策略未配置"), 0) << "the default strategies are all on the path asked first";
+
+  fetch("trial", std::nullopt);
+  EXPECT_EQ((*items)[0].variables[0].var_value, "7");
+  EXPECT_EQ(log.Count(std::string(StrategyNet::API_EXPT) + " 策略未配置"), 1) << "a strategy only on \"met\" is the fallback";
 }
 
 TEST_P(BackendTest, TheDeviceIdIsStableAndCached) {
@@ -391,6 +415,6 @@ TEST_P(BackendTest, TheDeviceIdIsStableAndCached) {
   EXPECT_EQ(again, first) << "the same device gets the same id";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, backendtest::kBothStores, backendtest::StoreName);
 
 }  // namespace

@@ -238,6 +238,6 @@ TEST_P(MoneyRulesTest, ARepeatedMoneyRequestGetsTheFirstAnswerAndMovesNothing) {
   EXPECT_DOUBLE_EQ(client->Cash(), 3.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, MoneyRulesTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, MoneyRulesTest, backendtest::kBothStores, backendtest::StoreName);
 
 }  // namespace

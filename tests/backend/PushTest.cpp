@@ -175,6 +175,6 @@ TEST_P(PushInboxTest, ThePushCommandRefusesBadMessagesAndWritesNothingForThem) {
   EXPECT_TRUE(asked.messages.empty()) << "nothing refused was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, PushInboxTest, ::testing::Values(backendtest::kProgramStore), backendtest::StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, PushInboxTest, backendtest::kBothStores, backendtest::StoreName);
 
 }  // namespace

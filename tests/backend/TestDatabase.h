@@ -18,9 +18,10 @@ inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
 }
 inline void PrintTo(StoreKind kind, std::ostream* out) { *out << (kind == StoreKind::Sqlite ? "Sqlite" : "Postgres"); }
 
-// Each test program runs the store-parameterised suites on one kind (MOSAIC_TEST_STORE), so that all the
-// PostgreSQL suites share one server in one process.
-inline constexpr StoreKind kProgramStore = StoreKind::MOSAIC_TEST_STORE;
+// The store-parameterised suites run on both kinds in one program. ctest runs the SQLite half test by test and
+// the PostgreSQL half (with InstancesTest) as one case, so all of it shares one server in one process
+// (tests/backend/CMakeLists.txt).
+inline const auto kBothStores = ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres);
 
 class TestDatabase {
  public:

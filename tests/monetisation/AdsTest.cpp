@@ -25,11 +25,12 @@ struct Ask {
   const char* line;  // the deciding log line
 };
 
-void Check(InterstitialAdDisplayConditions& conditions, const Ask& ask, const std::vector<std::string>& lines) {
+void Check(InterstitialAdDisplayConditions& conditions, const Ask& ask, const testsupport::LogLines& logLines) {
   facadetest::At(ask.at);
   while (conditions.gamesPlayedSinceLastInterstitial() < ask.games) conditions.GamePlayed();
-  const size_t before = lines.size();
+  const size_t before = logLines.size();
   EXPECT_EQ(conditions.AreConditionsMet(), ask.allowed) << "at " << ask.at << " s after " << ask.games << " games";
+  const std::vector<std::string> lines = logLines.lines();
   bool said = false;
   for (size_t i = before; i < lines.size(); ++i) said = said || lines[i].find(ask.line) != std::string::npos;
   EXPECT_TRUE(said) << "at " << ask.at << " s: no line with \"" << ask.line << "\"";
@@ -39,16 +40,16 @@ TEST_F(AdsTest, AFreshInstallWaitsTheFirstDelayThenTimeOrGamesAllow) {
   InterstitialAdDisplayConditions conditions(60, 60, 3);
   EXPECT_FALSE(conditions.firstInterstitialDisplayed());
   EXPECT_TRUE(engine::Prefs::HasKey(InterstitialAdDisplayConditions::PrefsFirstAppLaunch)) << "written at once";
-  Check(conditions, {30, 0, false, "Not showing interstitial (only played 30s / 60s before first interstitial)."}, lines);
-  Check(conditions, {60, 0, true, "Showing first interstitial after 60s / 60s"}, lines);
+  Check(conditions, {30, 0, false, "Not showing interstitial (only played 30s / 60s before first interstitial)."}, logLines);
+  Check(conditions, {60, 0, true, "Showing first interstitial after 60s / 60s"}, logLines);
   At(75);
   conditions.InterstitialDisplayed();
   EXPECT_FLOAT_EQ(conditions.lastInterstitialTime(), 75.0f);
-  Check(conditions, {100, 1, false, "Conditions are not met, not showing an interstitial."}, lines);
+  Check(conditions, {100, 1, false, "Conditions are not met, not showing an interstitial."}, logLines);
   EXPECT_EQ(LinesWith("Time since last interstitial ad : 25s / 60s"), 1);
   EXPECT_EQ(LinesWith("Games played since last interstitial ad : 1 / 3"), 1);
-  Check(conditions, {100, 3, true, "Games played since last interstitial is OK to display a new one."}, lines);
-  Check(conditions, {135, 3, true, "Time since last interstitial is OK to display a new one."}, lines);
+  Check(conditions, {100, 3, true, "Games played since last interstitial is OK to display a new one."}, logLines);
+  Check(conditions, {135, 3, true, "Time since last interstitial is OK to display a new one."}, logLines);
 }
 
 TEST_F(AdsTest, ALaterRunOfTheSameInstallAllowsOnceTimePlusOneReachesTheDelay) {
@@ -57,8 +58,8 @@ TEST_F(AdsTest, ALaterRunOfTheSameInstallAllowsOnceTimePlusOneReachesTheDelay) {
   InterstitialAdDisplayConditions conditions(60, 60, 3);
   EXPECT_TRUE(conditions.firstInterstitialDisplayed());
   EXPECT_FLOAT_EQ(conditions.lastInterstitialTime(), -1.0f);
-  Check(conditions, {58, 0, false, "Time since last interstitial ad : 59s / 60s"}, lines);
-  Check(conditions, {59, 0, true, "Time since last interstitial is OK to display a new one."}, lines);
+  Check(conditions, {58, 0, false, "Time since last interstitial ad : 59s / 60s"}, logLines);
+  Check(conditions, {59, 0, true, "Time since last interstitial is OK to display a new one."}, logLines);
 }
 
 TEST_F(AdsTest, ConditionsDescribeThemselves) {

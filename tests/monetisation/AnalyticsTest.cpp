@@ -54,7 +54,7 @@ TEST_F(AnalyticsTest, AFinishedGameReportsTheCounterAndItsMilestones) {
   };
   size_t seen = 0;
   for (const Case& c : cases) {
-    lines.clear();
+    logLines.Clear();
     ZentilDataManager::SetGameCounut(c.count);
     ZentilSauce::OnGameFinished(9, c.complete);
     const Texts all = AnalyticsTexts();
@@ -75,13 +75,13 @@ TEST_F(AnalyticsTest, CustomEventsAreDesignEventsAndTheirPropertiesAreLoggedInOr
   ZentilSauce::TrackCustomEvent("Shop:Open", properties);
   EXPECT_EQ(AnalyticsTexts(), Texts{"design Shop:Open"});
   std::vector<std::string> logged;
-  for (const std::string& line : lines)
+  for (const std::string& line : logLines.lines())
     if (line.find("TrackCustomEvent : EventName : Shop:Open") != std::string::npos) logged.push_back(line);
   EXPECT_EQ(logged, (Texts{"TrackCustomEvent : EventName : Shop:Open : Eventkey : Placement : EventValue : FreeGetDiamond",
                            "TrackCustomEvent : EventName : Shop:Open : Eventkey : Level : EventValue : 12",
                            "TrackCustomEvent : EventName : Shop:Open : Eventkey : Boost : EventValue : true"}));
 
-  lines.clear();
+  logLines.Clear();
   ZentilSauce::TrackCustomEvent("Shop:Close");
   ZentilAnalytics::TrackFacebookCustomEvent("Empty", ZentilAnalytics::GetFBDefaultParam());
   EXPECT_EQ(LinesWith("TrackCustomEvent"), 0) << "no properties, no lines";
@@ -109,10 +109,10 @@ TEST_F(AnalyticsTest, ProgressionEventsMayCarryAScore) {
 }
 
 TEST_F(AnalyticsTest, AttributionEventsDoNothing) {
-  const size_t before = lines.size();
+  const size_t before = logLines.size();
   ZentilSauce::TrackAttributionCustomEvent("install");
   ZentilAnalytics::TrackAttributionCustomEvent("install");
-  EXPECT_EQ(lines.size(), before);
+  EXPECT_EQ(logLines.size(), before);
   EXPECT_TRUE(AnalyticsLines().empty());
 }
 
@@ -135,7 +135,7 @@ TEST_F(AnalyticsTest, RatingAsksTheStoreRatingManagerAndItLogsTheAnswer) {
       {engine::RateUsState::Closed, nullptr},
   };
   for (const Case& c : cases) {
-    lines.clear();
+    logLines.Clear();
     engine::RateUsPopup::SetSettings({c.answer});
     ZentilSauce::RateUsApp();
     app->Frame();

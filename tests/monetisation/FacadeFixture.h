@@ -13,12 +13,12 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Time.h"
-#include "engine/log/Log.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/platform/EventLog.h"
 #include "engine/platform/ProductAnalytics.h"
 #include "engine/render/Screen.h"
 #include "monetisation/ads/ZentilAds.h"
+#include "tests/support/LogLines.h"
 
 namespace facadetest {
 
@@ -34,10 +34,9 @@ class FacadeFixture : public ::testing::Test {
     std::filesystem::remove_all(dataDir);
     ResetServices();
     StartApp();
-    m_listener = engine::log::AddListener(&FacadeFixture::Collect, this);
+    logLines.Clear();  // the test's lines, not those of the app's start
   }
   void TearDown() override {
-    engine::log::RemoveListener(m_listener);
     app.reset();
     ResetServices();
     std::filesystem::remove_all(dataDir);
@@ -104,22 +103,11 @@ class FacadeFixture : public ::testing::Test {
     return texts;
   }
 
-  int LinesWith(std::string_view part) const {
-    int count = 0;
-    for (const std::string& line : lines)
-      if (line.find(part) != std::string::npos) ++count;
-    return count;
-  }
+  int LinesWith(std::string_view part) const { return logLines.Count(part); }
 
   std::filesystem::path dataDir;
   std::unique_ptr<engine::App> app;
-  std::vector<std::string> lines;
-
- private:
-  static void Collect(engine::log::Level, std::string_view line, void* self) {
-    static_cast<FacadeFixture*>(self)->lines.emplace_back(line);
-  }
-  int m_listener = 0;
+  testsupport::LogLines logLines;
 };
 
 }  // namespace facadetest

@@ -83,7 +83,7 @@ TEST_F(LoggerTest, FormatsFillNumberedPlaceholders) {
       {"no placeholders", {"unused"}, "no placeholders", 0},
   };
   for (const Case& c : cases) {
-    lines.clear();
+    logLines.Clear();
     EXPECT_EQ(ZentilLogger::FillFormat(c.format, c.args), c.filled) << c.format;
     EXPECT_EQ(LinesWith("names more texts"), c.errors) << c.format;
   }

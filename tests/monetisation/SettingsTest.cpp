@@ -45,7 +45,7 @@ TEST_F(SettingsTest, AMissingOrWrongTypedFieldKeepsItsDefaultWithOneLineAndNever
        [](const ZentilSettings& s) { return s.IOSAdUnits.RewardedVideoAdUnit; }, "\"IOSAdUnits\" must be an object"},
   };
   for (const Case& c : cases) {
-    lines.clear();
+    logLines.Clear();
     nlohmann::json json = Complete();
     c.spoil(json);
     const ZentilSettings s = ZentilSettings::FromJson(json);

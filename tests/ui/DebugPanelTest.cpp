@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/CoinManager.h"
 #include "game/DataManager.h"
+#include "game/CubeGroove.h"
 #include "game/LevelManager.h"
 #include "monetisation/ZentilDataManager.h"
 #include "ui/DebugManager.h"
@@ -84,7 +85,7 @@ TEST_F(DebugPanelTest, ChangeLevelStoresWholeNumbersFromOneOnAndRestartsThere) {
       {"+3", 3, false},  {"", 3, false},   {"abc", 3, true},   {"4.5", 3, true}, {"99999999999", 3, true},
   };
   for (const Case& c : cases) {
-    log.lines.clear();
+    log.Clear();
     game().StartGame();
     Enter(kLevel, c.typed);
     debug().OnBtnChangeLevel();
@@ -119,7 +120,7 @@ TEST_F(DebugPanelTest, AddCoinLogsTheTextAndAddsOnlyWholeNumbers) {
     int coins;
   } cases[] = {{"500", 510}, {"abc", 510}, {"", 510}, {"-30", 480}, {"2147483647", 480}, {"0", 480}};
   for (const Case& c : cases) {
-    log.lines.clear();
+    log.Clear();
     Enter(kCoins, c.typed);
     debug().OnBtnAddCoin();
     EXPECT_EQ(log.Count(std::string("OnAddCoin : ") + c.typed), 1) << '"' << c.typed << '"';
@@ -140,14 +141,32 @@ TEST_F(DebugPanelTest, UnlockSkinUnlocksTheWholeCatalogue) {
   EXPECT_FALSE(SkinManager::Instance()->IsHaveNotUnlockSkin(SkinType::Rare));
 }
 
-TEST_F(DebugPanelTest, ChangeLayerSetsTheGrooveLayersFromOneOn) {
+TEST_F(DebugPanelTest, ChangeLayerSetsTheGrooveLayersFromOneToTwo) {
   StartGame();
-  const std::pair<const char*, int> cases[] = {{"3", 3}, {"0", 1}, {"x", 1}, {"2", 2}};
-  for (const auto& [typed, layers] : cases) {
-    Enter(kLayers, typed);
+  const std::string capped = "groove layers cannot be finished";
+  struct Case {
+    const char* typed;
+    int layers;
+    const char* shown;  // the field after SET
+    bool told;          // the cap's log line
+  } cases[] = {{"2", 2, "2", false}, {"3", 2, "2", true}, {"0", 1, "0", false}, {"x", 1, "x", false},
+               {"2147483647", 2, "2", true}, {"1", 1, "1", false}};
+  for (const Case& c : cases) {
+    log.Clear();
+    Enter(kLayers, c.typed);
     debug().OnBtnChangeLayer();
-    EXPECT_EQ(LevelManager::Instance()->GetLayerCount(), layers) << typed;
+    EXPECT_EQ(LevelManager::Instance()->GetLayerCount(), c.layers) << c.typed;
+    EXPECT_EQ(Field(kLayers).text(), c.shown) << c.typed;
+    EXPECT_EQ(log.Count(capped), c.told ? 1 : 0) << c.typed;
   }
+  // Three layers would stack the grooves three high; the rebuilt level has two.
+  Enter(kLayers, "3");
+  debug().OnBtnChangeLayer();
+  app->Frame();
+  float highest = 0.0f;
+  for (CubeGroove* groove : LevelManager::Instance()->GetLevelGenerator()->GetUnFillRooveList())
+    highest = std::max(highest, groove->transform().position().y);
+  EXPECT_LT(highest, 0.3f) << "grooves sit at 0 and 0.18 on two layers, 0.36 on a third";
 }
 
 TEST_F(DebugPanelTest, ClearDataDeletesEveryStoredValueAndTheNextRunStartsOnTheDefaults) {
@@ -184,7 +203,7 @@ TEST_F(DebugPanelTest, NextAsksForARatingAtLevelsFiveAndTwentyFiveOnly) {
     bool asked;
   } cases[] = {{3, false}, {4, true}, {5, false}, {24, true}, {25, false}};
   for (const Case& c : cases) {
-    log.lines.clear();
+    log.Clear();
     debug().ChangeLevel(c.passed);
     PassLevel();
     // The button's handler itself: a reward box may come up over the result screen.

@@ -17,7 +17,6 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -25,28 +24,12 @@
 #include "game/GameManager.h"
 #include "rewardsdk/services/Net.h"
 #include "ui/AudioManager.h"
+#include "tests/support/LogLines.h"
 #include "ui/UIManager.h"
 
 namespace hudtest {
 
-// Collects the log lines of a test.
-class LogLines {
- public:
-  LogLines() { engine::log::SetListener(&LogLines::Collect, this); }
-  ~LogLines() { engine::log::SetListener(nullptr, nullptr); }
-  int Count(std::string_view part) const {
-    int count = 0;
-    for (const std::string& line : lines)
-      if (line.find(part) != std::string::npos) ++count;
-    return count;
-  }
-  std::vector<std::string> lines;
-
- private:
-  static void Collect(engine::log::Level, std::string_view line, void* self) {
-    static_cast<LogLines*>(self)->lines.emplace_back(line);
-  }
-};
+using testsupport::LogLines;
 
 class HudFixture : public ::testing::Test {
  protected:
@@ -67,6 +50,7 @@ class HudFixture : public ::testing::Test {
   void StartGame(const std::function<void()>& before = nullptr) {
     app.reset();
     engine::AppConfig config;
+    config.headless = headless;
     config.assetDir = MOSAIC_ASSET_DIR;
     config.dataDir = dataDir;
     app = std::make_unique<engine::App>(config);
@@ -133,6 +117,9 @@ class HudFixture : public ::testing::Test {
 
   std::filesystem::path dataDir;
   mosaic::SceneOptions sceneOptions;
+  // False: the app runs on the clock and builds what only a window shows (the ad overlay, the rate-us
+  // modal), though it opens none.
+  bool headless = true;
   std::unique_ptr<engine::App> app;
 };
 

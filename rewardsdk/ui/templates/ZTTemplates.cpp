@@ -291,6 +291,7 @@ GameObject* BuildBoxView(Scene& scene, engine::Transform* parent) {
 
   GameObject& overlay = ui::Fill(scene, "RedPanel", &root).gameObject();
   ui::AddImage(overlay, nullptr, {0.02f, 0.03f, 0.08f, 0.0f});
+  overlay.AddComponent<engine::CanvasGroup>();  // lets presses through while a box only passes by
   view->redPanel = &overlay;
   GameObject& dialogs = SafeContent(scene, &overlay);
   BuildWaitPanel(scene, &dialogs, *view);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "StandInFixture.h"
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/ProductAnalytics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/SafeArea.h"
 
 namespace {
 
@@ -147,6 +151,33 @@ TEST_F(DebugConsoleTest, AnalyticsEventsAreListed) {
   EXPECT_NE(DebugConsole::analyticsEvents().front().find("GameCount"), std::string::npos);
   engine::ProductAnalytics::Shutdown();
   engine::ProductAnalytics::settings() = {};
+}
+
+// A phone's notch and home bar: the console starts below the notch and spans what the insets leave, in the
+// frame's pixels also when the frame is drawn at another size than the screen.
+TEST_F(DebugConsoleTest, TheWindowStaysInsideTheSafeArea) {
+  struct Case {
+    const char* name;
+    std::optional<engine::Rect2D> safeArea;  // screen pixels of a 1080 x 2400 screen, from the bottom left
+    float frameWidth, frameHeight;
+    engine::ConsoleRect expected;
+  } cases[] = {
+      {"no insets", std::nullopt, 1080, 2400, {0, 0, 1080, 2400 * 0.55f}},
+      {"notch 63, home bar 110", engine::Rect2D{{0, 110}, {1080, 2337}}, 1080, 2400, {0, 63, 1080, 2227 * 0.55f}},
+      {"rounded sides", engine::Rect2D{{40, 0}, {1040, 2400}}, 1080, 2400, {40, 0, 1000, 2400 * 0.55f}},
+      {"frame at half size", engine::Rect2D{{0, 110}, {1080, 2337}}, 540, 1200, {0, 31.5f, 540, 1113.5f * 0.55f}},
+  };
+  engine::Camera::SetScreenSize(1080, 2400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::SafeArea::SetScreenSafeArea(c.safeArea);
+    const engine::ConsoleRect rect = DebugConsole::WindowRect(c.frameWidth, c.frameHeight);
+    EXPECT_FLOAT_EQ(rect.x, c.expected.x);
+    EXPECT_FLOAT_EQ(rect.y, c.expected.y);
+    EXPECT_FLOAT_EQ(rect.width, c.expected.width);
+    EXPECT_FLOAT_EQ(rect.height, c.expected.height);
+  }
+  engine::SafeArea::SetScreenSafeArea(std::nullopt);
 }
 
 }  // namespace

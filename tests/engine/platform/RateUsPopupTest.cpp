@@ -59,7 +59,7 @@ TEST_F(RateUsPopupTest, SettingsNameTheAnswerAndABadOneKeepsRemindLater) {
       {R"([1, 2])", RateUsState::RemindLater, 1},
   };
   for (const Case& c : cases) {
-    lines.clear();
+    logLines.Clear();
     EXPECT_EQ(engine::RateUsSettings::FromJson(nlohmann::json::parse(c.json)).headlessAnswer, c.answer) << c.json;
     EXPECT_EQ(LinesWith("RateUsPopup settings"), c.errors) << c.json;
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
-#include "engine/log/Log.h"
+#include "tests/support/LogLines.h"
 
 namespace standin {
 
@@ -25,29 +25,17 @@ class StandInFixture : public ::testing::Test {
     engine::AppConfig config;
     config.dataDir = dataDir;
     app = std::make_unique<engine::App>(config);
-    m_listener = engine::log::AddListener(&StandInFixture::Collect, this);
+    logLines.Clear();  // the test's lines, not those of the app's start
   }
   void TearDown() override {
-    engine::log::RemoveListener(m_listener);
     app.reset();
     std::filesystem::remove_all(dataDir);
   }
-  int LinesWith(std::string_view part) const {
-    int count = 0;
-    for (const std::string& line : lines)
-      if (line.find(part) != std::string::npos) ++count;
-    return count;
-  }
+  int LinesWith(std::string_view part) const { return logLines.Count(part); }
 
   std::filesystem::path dataDir;
   std::unique_ptr<engine::App> app;
-  std::vector<std::string> lines;
-
- private:
-  static void Collect(engine::log::Level, std::string_view line, void* self) {
-    static_cast<StandInFixture*>(self)->lines.emplace_back(line);
-  }
-  int m_listener = 0;
+  testsupport::LogLines logLines;
 };
 
 }  // namespace standin

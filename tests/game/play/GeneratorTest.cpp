@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "PlayFixture.h"
-#include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -180,23 +180,10 @@ TEST_F(GeneratorTest, TowerColourFollowsTheLevelNumberModuloFive) {
   }
 }
 
-struct LogLines {
-  static void Listen(engine::log::Level, std::string_view line, void* user) {
-    static_cast<LogLines*>(user)->lines.emplace_back(line);
-  }
-  bool Has(std::string_view text) const {
-    for (const auto& line : lines)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
-
 TEST_F(GeneratorTest, PicturesWithoutOpaquePixelsOrMissingBuildAnEmptyLevel) {
   WritePicture("clear", 3, 3, [](int, int) { return Color{1, 0, 0, 0}; });
   WriteLevels({"clear", "absent"});
-  LogLines log;
-  engine::log::SetListener(&LogLines::Listen, &log);
+  testsupport::LogLines log;
   for (int level : {1, 2}) {
     SCOPED_TRACE(level);
     GameManager* game = Play(level);
@@ -205,7 +192,6 @@ TEST_F(GeneratorTest, PicturesWithoutOpaquePixelsOrMissingBuildAnEmptyLevel) {
     EXPECT_EQ(game->totalCubeCount(), 0);
     EXPECT_EQ(game->GetStatus(), GameStatus::Idle);
   }
-  engine::log::SetListener(nullptr, nullptr);
   EXPECT_TRUE(log.Has("textureWidth : 3"));
   EXPECT_TRUE(log.Has("textureHeight : 3"));
   EXPECT_TRUE(log.Has("\"absent\"")) << "a missing picture is logged by name";

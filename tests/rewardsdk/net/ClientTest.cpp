@@ -355,8 +355,8 @@ TEST_F(ClientTest, StrategyWithoutDataOnBothPathsFailsAfterTwoErrorLines) {
   EXPECT_FALSE(success);
   EXPECT_EQ(hits, 2);
   EXPECT_EQ(log.Count(" 策略未配置"), 2);
-  EXPECT_TRUE(log.Contains(std::string(StrategyNet::API_EXPT) + " 策略未配置"));
-  EXPECT_TRUE(log.Contains(std::string(StrategyNet::API_MET) + " 策略未配置"));
+  EXPECT_TRUE(log.Has(std::string(StrategyNet::API_EXPT) + " 策略未配置"));
+  EXPECT_TRUE(log.Has(std::string(StrategyNet::API_MET) + " 策略未配置"));
 }
 
 TEST_F(ClientTest, BusinessDataStaysForLaterRequestsAndTheDeviceIdIsCached) {

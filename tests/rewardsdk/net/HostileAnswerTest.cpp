@@ -110,9 +110,9 @@ TEST_F(HostileAnswerTest, EachFailsItsRequestOnceWithAShortClearLogLine) {
     if (!c.envelope) {
       EXPECT_FALSE(record.data.has_value());
     }
-    EXPECT_TRUE(log.Contains(c.logged));
-    EXPECT_LE(log.LongestLine(), 600u);
-    EXPECT_FALSE(log.Contains("SECRET"));
+    EXPECT_TRUE(log.Has(c.logged));
+    for (const std::string& line : log.lines()) EXPECT_LE(line.size(), 600u) << line.substr(0, 80);
+    EXPECT_FALSE(log.Has("SECRET"));
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(HostileAnswerTest, ARefusalKeepsItsWholeMessageForTheCaller) {
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
   EXPECT_TRUE(record.msg == kLongMessage) << "only the log line is cut; the caller got " << record.msg.size()
                                          << " bytes";
-  EXPECT_TRUE(log.Contains("(" + std::to_string(kLongRefusal.size()) + " bytes)"));
+  EXPECT_TRUE(log.Has("(" + std::to_string(kLongRefusal.size()) + " bytes)"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "rewardsdk/net/CredentialMask.h"
 #include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/wire/StringCategory.h"
 #include "rewardsdk/wire/records/LoginResponse.h"
@@ -209,8 +210,8 @@ TEST(PipelineLockstepTest, ATimeOutFailsTheRequestInTheNextFrameWithCodeZero) {
   ASSERT_TRUE(outcome.called);
   EXPECT_FALSE(outcome.success);
   EXPECT_EQ(outcome.record.code, 0);
-  EXPECT_TRUE(log.Contains("服务器报错=>/slow:"));
-  EXPECT_TRUE(log.Contains("timed out after 0.3 s, and the frame loop waited for it that long"));
+  EXPECT_TRUE(log.Has("服务器报错=>/slow:"));
+  EXPECT_TRUE(log.Has("timed out after 0.3 s, and the frame loop waited for it that long"));
   ASSERT_EQ(sdk.reports.reports.size(), 1u);
   EXPECT_EQ(sdk.reports.reports[0].at("response_code"), "0");
   EXPECT_EQ(sdk.reports.reports[0].at("status_result"), "0");
@@ -257,12 +258,36 @@ TEST_F(PipelineTest, LoggedAnswersAndRequestsShowNoCredentials) {
     EXPECT_EQ(r.data->token, "SECRET-TOKEN");
   });
   ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
-  EXPECT_TRUE(log.Contains(R"(返回:{"code":0,"data":{"token":"","uk":"u")"));
-  EXPECT_FALSE(log.Contains("SECRET-TOKEN"));
+  EXPECT_TRUE(log.Has(R"(返回:{"code":0,"data":{"token":"","uk":"u")"));
+  EXPECT_FALSE(log.Has("SECRET-TOKEN"));
 
   sdk.strategy->FetchStrategy("insstrategy", std::nullopt, {});
-  EXPECT_TRUE(log.Contains(R"("app_secret":"")"));
-  EXPECT_FALSE(log.Contains("test-secret-0123"));
+  EXPECT_TRUE(log.Has(R"("app_secret":"")"));
+  EXPECT_FALSE(log.Has("test-secret-0123"));
+}
+
+TEST(CredentialMaskTest, PayoutAccountsKeepOnlyTheirFirstCharacterAndDomain) {
+  const struct {
+    const char* text;
+    const char* logged;
+  } cases[] = {
+      {R"({"paymentAccount":"player@example.com","paymentAmount":1})",
+       R"({"paymentAccount":"p***@example.com","paymentAmount":1})"},
+      {R"({"data":{"id":"w1","PaymentAccount" : "x.y+z@mail.example.org"}})",
+       R"({"data":{"id":"w1","PaymentAccount" : "x***@mail.example.org"}})"},
+      {R"({"paymentAccount":"no-at-sign"})", R"({"paymentAccount":"n***"})"},
+      {R"({"paymentAccount":"a\"b@c@d.co"})", R"({"paymentAccount":"a***@d.co"})"},
+      {R"({"paymentAccount":"\u00e9t\u00e9@example.com"})", R"({"paymentAccount":"***@example.com"})"},
+      {R"({"paymentAccount":"Ã©tÃ©@example.com"})", R"({"paymentAccount":"***@example.com"})"},
+      {R"({"paymentAccount":"@example.com"})", R"({"paymentAccount":"***@example.com"})"},
+      {R"({"paymentAccount":""})", R"({"paymentAccount":""})"},
+      {R"({"paymentAccount":12345})", R"({"paymentAccount":""})"},
+      {R"({"list":[{"paymentAccount":"ab@x.co"},{"paymentAccount":"cd@y.co"}]})",
+       R"({"list":[{"paymentAccount":"a***@x.co"},{"paymentAccount":"c***@y.co"}]})"},
+      {R"({"note":"paymentAccount","paymentType":"PayPal"})", R"({"note":"paymentAccount","paymentType":"PayPal"})"},
+      {R"({"paymentAccount":"cut@exam)", R"({"paymentAccount":"c***@exam")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CredentialMask::Blank(c.text), c.logged) << c.text;
 }
 
 // Reads one raw request so the order of its header lines can be checked; Received() waits for its thread,

@@ -1,9 +1,7 @@
 #pragma once
 // A headless app with the reward SDK's three clients on one scene object, desktop device facts, a quality
 // report recorder and a log recorder: the fixture of the pipeline, client and backend tests.
-#include <algorithm>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "rewardsdk/net/VornNet.h"
 #include "rewardsdk/net/ZTConfig.h"
 #include "tests/engine/net/NetTestSupport.h"
+#include "tests/support/LogLines.h"
 
 namespace sdktest {
 
@@ -63,36 +62,7 @@ class ReportRecorder : public QualityReportDelegate {
   void OnReportCreated(const std::map<std::string, std::string>& report) override { reports.push_back(report); }
 };
 
-class LogRecorder {
- public:
-  LogRecorder() { engine::log::SetListener(&LogRecorder::Take, this); }
-  ~LogRecorder() { engine::log::SetListener(nullptr, nullptr); }
-  LogRecorder(const LogRecorder&) = delete;
-  LogRecorder& operator=(const LogRecorder&) = delete;
-  bool Contains(const std::string& part) const { return Count(part) > 0; }
-  int Count(const std::string& part) const {
-    std::lock_guard lock(m_mutex);
-    int n = 0;
-    for (const auto& line : m_lines) n += line.find(part) != std::string::npos;
-    return n;
-  }
-  size_t LongestLine() const {
-    std::lock_guard lock(m_mutex);
-    size_t longest = 0;
-    for (const auto& line : m_lines) longest = std::max(longest, line.size());
-    return longest;
-  }
-
- private:
-  // A test backend in this process logs from its own thread.
-  static void Take(engine::log::Level, std::string_view message, void* self) {
-    auto* recorder = static_cast<LogRecorder*>(self);
-    std::lock_guard lock(recorder->m_mutex);
-    recorder->m_lines.emplace_back(message);
-  }
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_lines;
-};
+using LogRecorder = testsupport::LogLines;
 
 class SdkHarness {
  public:

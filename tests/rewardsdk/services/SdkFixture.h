@@ -18,7 +18,6 @@
 #include "backend/RewardBackend.h"
 #include "engine/app/App.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/net/Network.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/platform/EventLog.h"
@@ -36,36 +35,11 @@
 #include "rewardsdk/services/DUZUR.h"
 #include "rewardsdk/services/EventTracker.h"
 #include "rewardsdk/services/Net.h"
+#include "tests/support/LogLines.h"
 
 namespace sdktest {
 
-// Collects the log lines of a test (the backend thread logs too).
-class LogLines {
- public:
-  LogLines() { engine::log::SetListener(&LogLines::Collect, this); }
-  ~LogLines() { engine::log::SetListener(nullptr, nullptr); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  int Count(std::string_view part) const {
-    std::lock_guard lock(m_mutex);
-    int count = 0;
-    for (const std::string& line : m_lines) count += line.find(part) != std::string::npos;
-    return count;
-  }
-  std::vector<std::string> lines() const {
-    std::lock_guard lock(m_mutex);
-    return m_lines;
-  }
-
- private:
-  static void Collect(engine::log::Level, std::string_view line, void* self) {
-    auto* me = static_cast<LogLines*>(self);
-    std::lock_guard lock(me->m_mutex);
-    me->m_lines.emplace_back(line);
-  }
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_lines;
-};
+using testsupport::LogLines;
 
 inline void ResetSdkState() {
   Net::isInitialized = false;

@@ -12,6 +12,7 @@
 #include "rewardsdk/ui/MoneyPanel.h"
 #include "engine/render/Camera.h"
 #include "game/PlayerController.h"
+#include "ui/UIManager.h"
 #include "engine/platform/EventLog.h"
 #include "engine/platform/PushAnalytics.h"
 
@@ -111,6 +112,48 @@ TEST_F(BoxFixture, ABoxClosedUnopenedWaitsOnTheFloatingButtonAndLaterBoxesFlyInt
   EXPECT_FALSE(ZTArchiveManager::WaitRed());
   EXPECT_TRUE(Active(box().smallOpenPanel));
   EXPECT_EQ(Text(box().smallAccountText), "$0.25");
+}
+
+// A box passing by is no control: while it grows and flies off, presses reach what lies below it.
+TEST_F(BoxFixture, ABoxPassingByLetsPressesThroughToNextAndToTheFloatingButton) {
+  struct Case {
+    const char* what;
+    bool next;  // taps NEXT on the result screen; else the floating button
+  } cases[] = {{"NEXT", true}, {"the floating button", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartGame(Settings(0, 0));
+    PassLevel();
+    Seconds(0.6f);
+    Click(box().waitCloseBtn);  // pending from now on
+    Seconds(0.6f);
+    PassLevel();  // this box only passes by
+    Seconds(0.4f);
+    ASSERT_TRUE(Active(box().redPanel)) << "the box is passing by";
+    ASSERT_FALSE(Active(box().waitOpenBtn));
+    if (c.next) {
+      const int level = GameManager::currentLevel;
+      Click(Find("Canvas/LevelPassedUI/BtnNext"));
+      EXPECT_TRUE(UIManager::Instance()->isNextLevelAnimationPlaying()) << "NEXT took the tap at once";
+      Seconds(2.0f);
+      EXPECT_EQ(GameManager::currentLevel, level);
+      EXPECT_EQ(game().GetStatus(), GameStatus::Idle) << "the next level waits for its first press";
+      EXPECT_FALSE(Active(box().redPanel)) << "the pass ran to its end";
+    } else {
+      Click(box().smallRedBtn);
+      Seconds(0.6f);
+      EXPECT_TRUE(Offered()) << "the pending box shows in place of the one passing by";
+      Seconds(2.0f);
+      EXPECT_TRUE(Offered()) << "and the pass's end does not take it away";
+      Click(box().waitCloseBtn);
+      Seconds(0.6f);
+      EXPECT_FALSE(Active(box().redPanel));
+    }
+    EXPECT_TRUE(ZTArchiveManager::WaitRed()) << "the pending box stays";
+    app.reset();
+    engine::AdMediation::Shutdown();
+    std::filesystem::remove_all(dataDir);
+  }
 }
 
 // The service pays boxes a normal interval apart. A box the player opens sooner (here let through by a zero

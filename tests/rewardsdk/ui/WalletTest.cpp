@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "BoxFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -11,6 +9,7 @@
 #include "rewardsdk/ui/WithdrawItem.h"
 #include "rewardsdk/ui/WithdrawPanel.h"
 #include "rewardsdk/ui/ZTWithdrawView.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -275,30 +274,14 @@ TEST_F(WalletTest, AnEmptyOptionListShowsTheBalanceWithoutRowsOrThreshold) {
 
 namespace {
 
-// Collects the log lines of a test.
-class LogLines {
- public:
-  LogLines() { engine::log::SetListener(&LogLines::Collect, this); }
-  ~LogLines() { engine::log::SetListener(nullptr, nullptr); }
-  bool Has(std::string_view part) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-  }
-  std::vector<std::string> lines;
-
- private:
-  static void Collect(engine::log::Level, std::string_view line, void* self) {
-    static_cast<LogLines*>(self)->lines.emplace_back(line);
-  }
-};
-
 TEST_F(WalletTest, TheContactButtonMailsTheSupportAddress) {
   EarnAndOpenWallet(1);
   Click(wallet().historyBtn);
   Seconds(0.4f);
-  LogLines log;
+  testsupport::LogLines log;
   Click(history().contactBtn);
   // A run without a window hands the mail to nobody and logs where it would have gone.
-  EXPECT_TRUE(log.Has("mailto:support@example.com")) << (log.lines.empty() ? "" : log.lines.back());
+  EXPECT_TRUE(log.Has("mailto:support@example.com")) << (log.size() == 0 ? "" : log.lines().back());
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST_F(SkinPanelTest, PagingShowsEachPagesPriceItsDotAndTheRewardLabelStays) {
 
 TEST_F(SkinPanelTest, TheOnlyLockedSkinWinsWithoutARollAndIsPaidOnce) {
   Open(1000);
+  EXPECT_EQ(TextAt("DiamondText"), "1000") << "the shop shows the balance by its coin";
   const std::vector<SkinBean> rare = *SkinManager::Instance()->GetSkinListByType(SkinType::Rare);
   for (size_t i = 0; i + 1 < rare.size(); ++i) SkinManager::Instance()->UnlockSkin(rare[i].name);
   const SkinBean last = rare.back();
@@ -111,6 +112,7 @@ TEST_F(SkinPanelTest, TheOnlyLockedSkinWinsWithoutARollAndIsPaidOnce) {
   EXPECT_EQ(Cell(SkinType::Rare, static_cast<int>(rare.size()) - 1).backgroundName(), "ItemSelectedBg");
   EXPECT_FALSE(Active("BtnRandomUnlock")) << "no locked skin is left on the page";
   EXPECT_EQ(TextAt("Canvas/TopBar/CoinBar/CoinText"), "700");
+  EXPECT_EQ(TextAt("DiamondText"), "700") << "the shop's balance follows the price paid";
 }
 
 TEST_F(SkinPanelTest, WithThreeLockedSkinsTheLastRolledOfTheDrawnCountWins) {
@@ -217,6 +219,7 @@ TEST_F(SkinPanelTest, ARewardedVideoPaysOneHundredAfterItCloses) {
   EXPECT_EQ(CoinManager::Instance()->GetCoin(), 110) << "paid once";
   EXPECT_EQ(CoinManager::Instance()->GetGivingCoin(), 110);
   EXPECT_EQ(TextAt("Canvas/TopBar/CoinBar/CoinText"), "110");
+  EXPECT_EQ(TextAt("DiamondText"), "110") << "the shop's balance follows the reward";
 }
 
 TEST_F(SkinPanelTest, OwnershipAndTheSkinInUseSurviveARestart) {
