@@ -33,17 +33,17 @@ using engine::Scene;
 using engine::Vec2;
 using engine::Vec4;
 
-const Vec2 kCentre{0.5f, 0.5f};
-const Vec2 kTop{0.5f, 1.0f};
-const Vec2 kBottom{0.5f, 0.0f};
-const Vec2 kLeft{0.0f, 0.5f};
-const Vec2 kRight{1.0f, 0.5f};
-const Vec2 kTopLeft{0.0f, 1.0f};
-const Vec2 kTopRight{1.0f, 1.0f};
-const Vec2 kBottomLeft{0.0f, 0.0f};
-const Vec4 kButtonBorder{36, 44, 36, 36};
-const Vec4 kPanelBorder{32, 32, 32, 32};
-const Vec4 kPillBorder{32, 32, 32, 32};
+using ui::kBottom;
+using ui::kBottomLeft;
+using ui::kButtonBorder;
+using ui::kCentre;
+using ui::kLeft;
+using ui::kPanelBorder;
+using ui::kPillBorder;
+using ui::kRight;
+using ui::kTop;
+using ui::kTopLeft;
+using ui::kTopRight;
 
 constexpr Color kWhite = Color::White();
 constexpr Color kInk = ui::kInk;
@@ -60,8 +60,9 @@ std::string Sprite(const char* name) { return std::string(kSprites) + name; }
 
 GameObject* ParentOf(engine::Transform* parent) { return parent ? &parent->gameObject() : nullptr; }
 
-// Text too long for its box shrinks, down to `minSize`, rather than leave it.
-engine::Text* ShrinkToFit(engine::Text* text, int minSize) {
+// A message that wraps, and shrinks down to `minSize` when its lines still overflow the box (ui::ShrinkToFit
+// keeps a text on its lines instead).
+engine::Text* WrapAndShrink(engine::Text* text, int minSize) {
   text->SetResizeTextForBestFit(true);
   text->SetBestFitRange(minSize, text->fontSize());
   return text;
@@ -96,9 +97,8 @@ engine::Text* Note(Scene& scene, const char* name, GameObject* parent, Vec2 posi
 // Large amounts shrink to fit rather than leave their box.
 engine::Text* Amount(Scene& scene, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                      int fontSize, Color color, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-  engine::Text* label = Label(scene, name, parent, anchor, position, size, "$0.00", fontSize, color, alignment);
-  label->SetHorizontalOverflow(engine::Text::Overflow::Overflow);
-  return ShrinkToFit(label, fontSize / 2);
+  return ui::ShrinkToFit(Label(scene, name, parent, anchor, position, size, "$0.00", fontSize, color, alignment),
+                         fontSize / 2);
 }
 
 // A pressable picture; the caption (if any) sits on it.
@@ -183,7 +183,7 @@ GameObject* BuildToast(Scene& scene, engine::Transform* parent) {
   group->SetBlocksRaycasts(false);
   GameObject& textArea = ui::Fill(scene, "ContentText", &toast.gameObject()).gameObject();
   RectTransform::Of(textArea).SetOffsets({28, 8}, {-28, -8});
-  engine::Text* text = ShrinkToFit(ui::AddText(textArea, "", 30, kWhite), 18);
+  engine::Text* text = WrapAndShrink(ui::AddText(textArea, "", 30, kWhite), 18);
   view->toast = &toast;
   view->contentText = text;
   view->canvasGroup = group;
@@ -220,7 +220,7 @@ void BuildSmallRed(Scene& scene, GameObject* area, ZTBoxView& view) {
 void Ribbon(Scene& scene, GameObject* dialog, Vec2 position, Vec2 size, const char* title) {
   GameObject& ribbon = ui::Rect(scene, "Ribbon", dialog, kCentre, position, size).gameObject();
   ui::AddImage(ribbon, "Textures/UI/Pill", {0.55f, 0.05f, 0.10f, 1.0f}, kPillBorder)->SetRaycastTarget(false);
-  ShrinkToFit(Label(scene, "Title", &ribbon, kCentre, {0, 2}, {size.x - 40, size.y - 8}, title, 38, kGoldText), 24);
+  WrapAndShrink(Label(scene, "Title", &ribbon, kCentre, {0, 2}, {size.x - 40, size.y - 8}, title, 38, kGoldText), 24);
 }
 
 GameObject& Dialog(Scene& scene, const char* name, GameObject* overlay, Vec2 size) {
@@ -247,7 +247,7 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   ui::AddImage(tips, "Textures/UI/Pill", {0.0f, 0.0f, 0.0f, 0.55f}, kPillBorder)->SetRaycastTarget(false);
   GameObject& tipsText = ui::Fill(scene, "WaitTipsText", &tips).gameObject();
   RectTransform::Of(tipsText).SetOffsets({20, 4}, {-20, -4});
-  view.waitTipsText = ShrinkToFit(ui::AddText(tipsText, "", 26, kWhite, engine::FontStyle::Normal), 18);
+  view.waitTipsText = WrapAndShrink(ui::AddText(tipsText, "", 26, kWhite, engine::FontStyle::Normal), 18);
   view.waitCloseBtn = CloseButton(scene, "WaitCloseBtn", &panel, {196, 236});
 }
 
@@ -261,7 +261,7 @@ void BuildOpenPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   // Below the pocket's fold.
   Note(scene, "BalanceLabel", &art, {0, -146}, {320, 32}, "Balance", 24, {1, 0.86f, 0.82f, 1});
   view.accountText = Amount(scene, "AccountText", &art, kCentre, {0, -186}, {320, 52}, 48, kWhite);
-  view.openTipsText = ShrinkToFit(Note(scene, "OpenTipsText", &art, {0, -228}, {370, 32}, "", 22, kGoldText), 14);
+  view.openTipsText = WrapAndShrink(Note(scene, "OpenTipsText", &art, {0, -228}, {370, 32}, "", 22, kGoldText), 14);
   view.withdrawBtn = GoldButton(scene, "WithdrawBtn", &panel, kCentre, {0, -330}, {330, 104}, "CASH OUT");
   view.openCloseBtn = CloseButton(scene, "OpenCloseBtn", &panel, {196, 236});
 }
@@ -274,7 +274,7 @@ void BuildAccountPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   Picture(scene, "Coins", &panel, kCentre, {0, 110}, {240, 180}, "Coins");
   Note(scene, "BalanceLabel", &panel, {0, -4}, {400, 40}, "Cash balance", 28, kGrey);
   view.accountPanelAccountText = Amount(scene, "AccountPanelAccountText", &panel, kCentre, {0, -72}, {440, 100}, 84, kRed);
-  view.accountTipsText = ShrinkToFit(Note(scene, "AccountTipsText", &panel, {0, -146}, {440, 40}, "", 26, kGrey), 18);
+  view.accountTipsText = WrapAndShrink(Note(scene, "AccountTipsText", &panel, {0, -146}, {440, 40}, "", 26, kGrey), 18);
   view.accountWithdrawBtn = GoldButton(scene, "AccountWithdrawBtn", &panel, kCentre, {0, -238}, {330, 104}, "CASH OUT");
   view.accountCloseBtn = CloseButton(scene, "AccountCloseBtn", &panel, {222, 292});
 }
@@ -381,7 +381,7 @@ void BuildWithdrawPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw
   panel->backObj = Header(scene, &area, "CASH OUT", kWhite);
 
   GameObject& title = Band(scene, "TitleText", &area, 130, 100, 32).gameObject();
-  panel->titleText = ShrinkToFit(ui::AddText(title, "", 40, kWhite), 26);
+  panel->titleText = WrapAndShrink(ui::AddText(title, "", 40, kWhite), 26);
   GameObject& sub = Band(scene, "SubText", &area, 226, 48, 32).gameObject();
   panel->subText = ui::AddText(sub, "", 28, kGoldText, engine::FontStyle::Normal);
 
