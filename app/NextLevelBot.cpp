@@ -43,7 +43,7 @@ void NextLevelBot::Wait(double simSeconds) {
 bool NextLevelBot::PressNext() {
   UIManager* hud = UIManager::Instance();
   const int level = GameManager::currentLevel;
-  // A tap that lands on something passing over the button (a box on its way to the floating button) is
+  // A tap that lands on something over the button for a moment (a message the money path left showing) is
   // tried again a moment later, as a player taps again.
   bool started = false;
   for (int attempt = 0; attempt < kNextTries && !started; ++attempt) {

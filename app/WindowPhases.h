@@ -42,16 +42,25 @@ class WindowDraw : public engine::Subsystem {
   void Attach(engine::Window& window) { m_window = &window; }
   void EndFrame() override {
     if (!m_window || !m_everyFrame) return;
+    const auto drawing = std::chrono::steady_clock::now();
     m_window->EndFrame();
-    if (!m_firstDrawn) m_firstDrawn = std::chrono::steady_clock::now();
+    if (m_firstDrawn) return;
+    m_firstDrawn = std::chrono::steady_clock::now();
+    m_firstDrawStarted = drawing;
+    m_firstPresentMs = m_window->stats().presentMs;
   }
   // When the first frame was drawn.
   std::optional<std::chrono::steady_clock::time_point> firstDrawn() const { return m_firstDrawn; }
+  // When its drawing began, and the wall time of its copy to the window and swap (the rest is the draw).
+  std::chrono::steady_clock::time_point firstDrawStarted() const { return m_firstDrawStarted; }
+  double firstPresentMs() const { return m_firstPresentMs; }
 
  private:
   engine::Window* m_window = nullptr;
   bool m_everyFrame = true;
   std::optional<std::chrono::steady_clock::time_point> m_firstDrawn;
+  std::chrono::steady_clock::time_point m_firstDrawStarted;
+  double m_firstPresentMs = 0.0;
 };
 
 }  // namespace mosaic

@@ -314,6 +314,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const auto framesBegan = std::chrono::steady_clock::now();  // the start is over: frames from here
   nlohmann::json extra = nlohmann::json::object();
   auto printReport = [&] {
     if (!report) {
@@ -326,10 +327,17 @@ int main(int argc, char** argv) {
     if (draw && draw->firstDrawn()) {
       out["first_frame_ms"] = std::chrono::duration<double, std::milli>(*draw->firstDrawn() - g_processStart).count();
       // What the time to the first frame went on. In a window the scene is built beside the window's
-      // opening, which then waits `scene_wait` for it. The scene's build includes the reward backend's
-      // start (its first request comes from the creation steps); the first frame includes the first level's
-      // build; fonts open and pictures load wherever they are first needed.
+      // opening, which then waits `scene_wait` for it; the window's opening includes the renderer's set-up.
+      // The scene's build includes the reward backend's start (its first request comes from the creation
+      // steps); the first frame's update includes the first level's build; fonts open and pictures load
+      // wherever they are first needed. The first frame's draw includes the driver's set-up of every
+      // pipeline state it uses, its present the copy to the window and the swap.
+      const double drawAndPresent = std::chrono::duration<double, std::milli>(*draw->firstDrawn() - draw->firstDrawStarted()).count();
       out["start_ms"] = {{"window", start.window},
+                         {"renderer", window->rendererSetupMs()},
+                         {"first_update", std::chrono::duration<double, std::milli>(draw->firstDrawStarted() - framesBegan).count()},
+                         {"first_draw", drawAndPresent - draw->firstPresentMs()},
+                         {"first_present", draw->firstPresentMs()},
                          {"audio", start.audio},
                          {"scene", start.scene},
                          {"scene_wait", start.sceneWait},

@@ -35,8 +35,15 @@ namespace {
 
 const auto g_processStart = std::chrono::steady_clock::now();
 
-// The floor: an SDL window of the game's size with an OpenGL 3.3 core context, cleared and shown once.
+double MsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The floor: an SDL window of the game's size with an OpenGL 3.3 core context, cleared and shown once. Its
+// start goes on the same steps as the game's: the window (SDL's video, the window, the GL driver and the
+// context) and the present (clear and swap).
 int EmptyWindow() {
+  const auto opening = std::chrono::steady_clock::now();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -48,11 +55,14 @@ int EmptyWindow() {
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return 1;
   SDL_GL_SetSwapInterval(1);
+  const double windowMs = MsSince(opening);
+  const auto presenting = std::chrono::steady_clock::now();
   glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   SDL_GL_SwapWindow(window);
-  std::printf("{\"first_frame_ms\":%.3f}\n",
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count());
+  const double presentMs = MsSince(presenting);
+  std::printf("{\"first_frame_ms\":%.3f,\"start_ms\":{\"window\":%.3f,\"first_present\":%.3f}}\n",
+              MsSince(g_processStart), windowMs, presentMs);
   std::fflush(stdout);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
@@ -161,7 +171,7 @@ int main(int argc, char** argv) {
     std::printf("  %-22s %7.1f ms   %.2fx the empty window\n", name.c_str(), Median(times[name]), Median(times[name]) / floor);
   std::printf("by the programs' own clocks (from their start, after loading)\n");
   for (const auto& [name, args] : runs) std::printf("  %-34s %7.1f ms\n", (name + " (own report)").c_str(), Median(times[name + " (own report)"]));
-  std::printf("what the games' start went on (median ms; font_faces a count)\n");
+  std::printf("what the starts went on (median ms; font_faces a count)\n");
   for (const auto& [step, values] : steps) std::printf("  %-38s %7.1f\n", step.c_str(), Median(values));
   return 0;
 }

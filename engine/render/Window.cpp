@@ -125,8 +125,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& requested) {
   }
   KeepDriverLibrariesLoaded();
   SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+  const auto settingUp = std::chrono::steady_clock::now();
   window->m_renderer = Renderer::Create();
   if (!window->m_renderer) return nullptr;
+  window->m_rendererSetupMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - settingUp).count();
   window->UpdateSizes();
   log::Info("window: {}x{} ({}x{} pixels), {} on {}", window->m_windowWidth, window->m_windowHeight,
             window->m_drawableWidth, window->m_drawableHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),

@@ -52,6 +52,8 @@ class Window : public Subsystem, public Screen::Backend {
   Renderer& renderer() { return *m_renderer; }
   // The renderer's figures plus the time spent showing the frame.
   const FrameStats& stats() const { return m_stats; }
+  // Wall time Open spent making the renderer (compiling and linking its shaders, making its buffers).
+  double rendererSetupMs() const { return m_rendererSetupMs; }
   int drawableWidth() const { return m_drawableWidth; }
   int drawableHeight() const { return m_drawableHeight; }
   int windowWidth() const { return m_windowWidth; }
@@ -84,6 +86,7 @@ class Window : public Subsystem, public Screen::Backend {
   void* m_context = nullptr;
   std::unique_ptr<Renderer> m_renderer;
   FrameStats m_stats;
+  double m_rendererSetupMs = 0.0;
   Event<const SDL_Event&> m_sdlEvents;
   EventFilter m_eventFilter;
   std::optional<Resolution> m_renderResolution;

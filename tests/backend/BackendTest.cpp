@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "rewardsdk/wire/AESUtil.h"
 #include "rewardsdk/wire/StringCategory.h"
+#include "tests/backend/BackendTestSupport.h"
 #include "tests/backend/TestDatabase.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 
@@ -18,13 +19,7 @@ using backendtest::TestDatabase;
 using sdktest::SdkHarness;
 
 BackendConfig TestBackendConfig() {
-  const ZTConfig keys = sdktest::TestConfig("");
-  BackendConfig config;
-  config.appKey = keys.appKey;
-  config.appToken = keys.appToken;
-  config.PPPPP = keys.PPPPP;
-  config.VVVVV = keys.VVVVV;
-  config.strategyKeySalt = keys.strategyKeySalt;
+  BackendConfig config = backendtest::TestKeys();
   config.envelopes.minAmount = 0.5;
   config.envelopes.maxAmount = 0.5;
   config.withdrawals.settleDelaySeconds = 60;

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -24,29 +19,11 @@
 // the middle of the load loses nothing it acknowledged.
 namespace {
 
+using backendtest::FreePort;
+using backendtest::LineRecorder;
 using backendtest::StoreKind;
 using backendtest::TestDatabase;
 using backendtest::WireClient;
-
-class LineRecorder {
- public:
-  BackendLog Log() {
-    return BackendLog([this](engine::log::Level, std::string line) {
-      std::lock_guard lock(m_mutex);
-      m_lines.push_back(std::move(line));
-    });
-  }
-  int Count(const std::string& part) const {
-    std::lock_guard lock(m_mutex);
-    int n = 0;
-    for (const auto& line : m_lines) n += line.find(part) != std::string::npos;
-    return n;
-  }
-
- private:
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_lines;
-};
 
 BackendConfig Config() {
   BackendConfig config = backendtest::TestKeys();
@@ -233,18 +210,6 @@ TEST_F(InstancesTest, ThePasswordOfTheDatabaseNeverReachesTheLog) {
   EXPECT_EQ(broken.failure(), RewardBackend::Failure::Database);
   EXPECT_EQ(lines.Count("s3cret-word"), 0);
   EXPECT_GT(lines.Count("postgresql://postgres@127.0.0.1"), 0);
-}
-
-int FreePort() {
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(sock);
-  return ntohs(address.sin_port);
 }
 
 TEST(InstancesKillTest, KillingAnInstanceInTheMiddleOfTheLoadLosesNoAcknowledgedChange) {

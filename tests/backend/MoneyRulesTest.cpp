@@ -22,12 +22,7 @@ constexpr std::int64_t kDay = 86'400 * kSecond;
 constexpr std::int64_t kMidnight = 1'700'006'400'000;  // a UTC midnight
 
 BackendConfig MoneyConfig() {
-  BackendConfig config;
-  config.appKey = "test-app";
-  config.appToken = "test-secret-0123";
-  config.PPPPP = "0123456789abcdef";
-  config.VVVVV = "fedcba9876543210";
-  config.strategyKeySalt = "salt-of-17-chars!";
+  BackendConfig config = backendtest::TestKeys();
   config.envelopes.minAmount = 0.5;
   config.envelopes.maxAmount = 0.5;
   config.envelopes.normalInterval = 60;

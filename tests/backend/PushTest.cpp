@@ -5,6 +5,7 @@
 #include "backend/RewardBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "rewardsdk/wire/PushMessageRules.h"
+#include "tests/backend/BackendTestSupport.h"
 #include "tests/backend/TestDatabase.h"
 #include "tests/rewardsdk/net/SdkHarness.h"
 #include "tests/rewardsdk/services/RunProgram.h"
@@ -18,13 +19,7 @@ using backendtest::TestDatabase;
 using sdktest::SdkHarness;
 
 BackendConfig PushBackendConfig() {
-  const ZTConfig keys = sdktest::TestConfig("");
-  BackendConfig config;
-  config.appKey = keys.appKey;
-  config.appToken = keys.appToken;
-  config.PPPPP = keys.PPPPP;
-  config.VVVVV = keys.VVVVV;
-  config.strategyKeySalt = keys.strategyKeySalt;
+  BackendConfig config = backendtest::TestKeys();
   return config;
 }
 

@@ -24,37 +24,8 @@
 // and never held for long by a client that sends its request slowly.
 namespace {
 
+using backendtest::LineRecorder;
 using backendtest::WireClient;
-
-BackendConfig Keys() {
-  BackendConfig config;
-  config.appKey = "test-app";
-  config.appToken = "test-secret-0123";
-  config.PPPPP = "0123456789abcdef";
-  config.VVVVV = "fedcba9876543210";
-  config.strategyKeySalt = "salt-of-17-chars!";
-  return config;
-}
-
-class LineRecorder {
- public:
-  BackendLog Log() {
-    return BackendLog([this](engine::log::Level, std::string line) {
-      std::lock_guard lock(m_mutex);
-      m_lines.push_back(std::move(line));
-    });
-  }
-  bool Contains(const std::string& part) const {
-    std::lock_guard lock(m_mutex);
-    for (const auto& line : m_lines)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_lines;
-};
 
 int PortOf(const RewardBackend& backend) {
   const std::string url = backend.BaseUrl();
@@ -62,24 +33,24 @@ int PortOf(const RewardBackend& backend) {
 }
 
 TEST(ServingTest, ASecondBackendOnTheSamePortFailsToStart) {
-  RewardBackend first(Keys(), std::filesystem::path());
+  RewardBackend first(backendtest::TestKeys(), std::filesystem::path());
   ASSERT_TRUE(first.Start());
   LineRecorder lines;
-  RewardBackend second(Keys(), std::filesystem::path(), SystemMilliseconds, lines.Log());
+  RewardBackend second(backendtest::TestKeys(), std::filesystem::path(), SystemMilliseconds, lines.Log());
   EXPECT_FALSE(second.Start("127.0.0.1", PortOf(first)));
   EXPECT_EQ(second.failure(), RewardBackend::Failure::Listen);
   EXPECT_TRUE(lines.Contains("in use"));
 
   // Every request still reaches the first one.
-  WireClient client(first.BaseUrl(), Keys());
+  WireClient client(first.BaseUrl(), backendtest::TestKeys());
   for (int i = 0; i < 10; ++i) EXPECT_EQ(client.Login("visitor").code, 0);
 }
 
 TEST(ServingTest, TheProgramOnABusyPortSaysSoAndExitsWithItsOwnCode) {
-  RewardBackend first(Keys(), std::filesystem::path());
+  RewardBackend first(backendtest::TestKeys(), std::filesystem::path());
   ASSERT_TRUE(first.Start());
   nettest::TempFolder folder;
-  const BackendConfig keys = Keys();
+  const BackendConfig keys = backendtest::TestKeys();
   const auto config = folder.path() / "config.json";
   std::ofstream(config) << nlohmann::json{{"appKey", keys.appKey},
                                           {"appToken", keys.appToken},
@@ -105,7 +76,7 @@ TEST(ServingTest, OnlyAnAddressOtherThanLoopbackIsWarnedAbout) {
   for (const auto& [host, warned] : {std::pair{"127.0.0.1", false}, std::pair{"::1", false},
                                      std::pair{"0.0.0.0", true}}) {
     LineRecorder lines;
-    RewardBackend backend(Keys(), std::filesystem::path(), SystemMilliseconds, lines.Log());
+    RewardBackend backend(backendtest::TestKeys(), std::filesystem::path(), SystemMilliseconds, lines.Log());
     if (!backend.Start(host, 0)) continue;  // a machine without IPv6
     EXPECT_EQ(lines.Contains("plain HTTP"), warned) << host;
   }
@@ -135,7 +106,7 @@ bool GivenUpByTheServer(int port, const std::string& head, const std::string& sl
 }
 
 TEST(ServingTest, ASlowClientHoldsAWorkerOnlyUntilItsDeadline) {
-  BackendConfig config = Keys();
+  BackendConfig config = backendtest::TestKeys();
   config.server.threads = 4;
   config.server.headerTimeoutSeconds = 0.3;
   config.server.bodyTimeoutSeconds = 0.3;

@@ -32,20 +32,6 @@ std::filesystem::path ServerPrograms() {
   return found.empty() ? std::filesystem::path() : found.back();
 }
 
-int FreePort() {
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(sock);
-  return port;
-}
-
 std::string Tail(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::stringstream text;
@@ -88,6 +74,20 @@ void StopOrphans(const std::filesystem::path& bin) {
 }
 
 }  // namespace
+
+int FreePort() {
+  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(sock);
+  return port;
+}
 
 ThrowawayPostgres& ThrowawayPostgres::Shared() {
   static ThrowawayPostgres server;

@@ -9,6 +9,9 @@
 
 namespace backendtest {
 
+// A loopback TCP port that was free a moment ago; 0 when the machine gives none.
+int FreePort();
+
 class ThrowawayPostgres {
  public:
   // `durable`: fsync and synchronous commits as a deployment has them; tests do without.

@@ -17,19 +17,9 @@
 #include "rewardsdk/wire/records/GameServerRequest.h"
 #include "rewardsdk/wire/records/LoginRequestModel.h"
 #include "rewardsdk/wire/records/WithdrawRequestModel.h"
+#include "tests/backend/BackendTestSupport.h"
 
 namespace backendtest {
-
-// Test keys only; every deployment brings its own.
-inline BackendConfig TestKeys() {
-  BackendConfig config;
-  config.appKey = "test-app";
-  config.appToken = "test-secret-0123";
-  config.PPPPP = "0123456789abcdef";
-  config.VVVVV = "fedcba9876543210";
-  config.strategyKeySalt = "salt-of-17-chars!";
-  return config;
-}
 
 class WireClient {
  public:

@@ -12,7 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from make_sprites import (GOLD, GOLD_DARK, GOLD_LIGHT, GREEN, INK, ORANGE, WHITE, arc, box, capsule, circle,  # noqa: E402
-                          encode_png, polygon, star, subtract, union, vertical)
+                          polygon, star, subtract, union, vertical, write_sprites)
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT_DIR = ROOT / "assets" / "Resources" / "Textures" / "ZTViews"
@@ -26,40 +26,6 @@ BLUE_DARK = (0.14, 0.36, 0.78)
 PURPLE = (0.50, 0.32, 0.90)
 FAIL = (0.90, 0.24, 0.24)
 CREAM = (1.00, 0.97, 0.90)
-
-
-def render(width, height, layers):
-    """Like make_sprites.render, but each layer may name the pixel box it covers (x0, y0, x1, y1), so big
-    sprites only pay for the pixels a shape can reach. Layers: (shape, colour, alpha[, box])."""
-    pixels = bytearray(width * height * 4)
-    first = layers[0][1]
-    spans = []
-    for layer in layers:
-        x0, y0, x1, y1 = layer[3] if len(layer) > 3 else (0, 0, width, height)
-        spans.append((max(0, int(x0) - 2), max(0, int(y0) - 2), min(width, int(x1) + 2), min(height, int(y1) + 2)))
-    for py in range(height):
-        live = [(layer, span) for layer, span in zip(layers, spans) if span[1] <= py < span[3]]
-        for px in range(width):
-            x, y = px + 0.5, py + 0.5
-            r = g = b = a = 0.0
-            for layer, (x0, _, x1, _) in live:
-                if px < x0 or px >= x1:
-                    continue
-                shape, colour, alpha = layer[0], layer[1], layer[2]
-                cover = max(0.0, min(1.0, 0.5 - shape(x, y))) * alpha
-                if cover <= 0.0:
-                    continue
-                c = colour(x, y) if callable(colour) else colour
-                r, g, b = r * (1 - cover) + c[0] * cover, g * (1 - cover) + c[1] * cover, b * (1 - cover) + c[2] * cover
-                a = a * (1 - cover) + cover
-            if a > 0.0:
-                r, g, b = r / a, g / a, b / a
-            else:
-                c = first(x, y) if callable(first) else first
-                r, g, b = c
-            i = (py * width + px) * 4
-            pixels[i:i + 4] = bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
-    return width, height, pixels
 
 
 def shade(colour, k):
@@ -233,24 +199,23 @@ def status(kind):
     return s, s, layers
 
 
-def close_button():
+def disc_button(glyph):
+    """A white disc with a soft shadow under an ink glyph: the close and back buttons."""
     s = 96
     c = s / 2
     return s, s, [
         (circle(c, c + 2, 40), (0, 0, 0), 0.25),
         (circle(c, c, 40), WHITE, 0.95),
-        (union(capsule(34, 34, 62, 62, 5), capsule(62, 34, 34, 62, 5)), INK, 1.0),
+        (glyph, INK, 1.0),
     ]
+
+
+def close_button():
+    return disc_button(union(capsule(34, 34, 62, 62, 5), capsule(62, 34, 34, 62, 5)))
 
 
 def back_button():
-    s = 96
-    c = s / 2
-    return s, s, [
-        (circle(c, c + 2, 40), (0, 0, 0), 0.25),
-        (circle(c, c, 40), WHITE, 0.95),
-        (union(capsule(40, 48, 60, 28, 5), capsule(40, 48, 60, 68, 5)), INK, 1.0),
-    ]
+    return disc_button(union(capsule(40, 48, 60, 28, 5), capsule(40, 48, 60, 68, 5)))
 
 
 def history_icon():
@@ -317,28 +282,9 @@ SPRITES = {
 }
 
 
-def build_all():
-    return {name: encode_png(*render(w, h, layers)) for name, (w, h, layers) in SPRITES.items()}
-
-
 def main(argv=None):
-    argv = sys.argv[1:] if argv is None else argv
-    check = "--check" in argv
-    OUT_DIR.mkdir(parents=True, exist_ok=True)
-    stale = []
-    for name, data in build_all().items():
-        path = OUT_DIR / f"{name}.png"
-        if check:
-            if not path.exists() or path.read_bytes() != data:
-                stale.append(path.name)
-        else:
-            path.write_bytes(data)
-    if stale:
-        print("out of date (run tools/uisprites/make_reward_sprites.py): " + ", ".join(stale), file=sys.stderr)
-        return 1
-    if not check:
-        print(f"wrote {len(SPRITES)} sprites to {OUT_DIR.relative_to(ROOT)}")
-    return 0
+    return write_sprites(SPRITES, OUT_DIR, "tools/uisprites/make_reward_sprites.py",
+                         sys.argv[1:] if argv is None else argv)
 
 
 if __name__ == "__main__":

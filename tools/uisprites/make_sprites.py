@@ -141,19 +141,29 @@ def vertical(top, bottom, y0, y1):
 
 
 def render(width, height, layers):
-    """Layers are (shape, colour or colour function, alpha or alpha function), painted bottom first."""
+    """Layers are (shape, colour or colour function, alpha or alpha function[, box]), painted bottom first.
+    A layer may name the pixel box it covers (x0, y0, x1, y1), so big sprites only pay for the pixels a
+    shape can reach."""
     pixels = bytearray(width * height * 4)
     first = layers[0][1]
+    spans = []
+    for layer in layers:
+        x0, y0, x1, y1 = layer[3] if len(layer) > 3 else (0, 0, width, height)
+        spans.append((max(0, int(x0) - 2), max(0, int(y0) - 2), min(width, int(x1) + 2), min(height, int(y1) + 2)))
     for py in range(height):
+        live = [(layer, span) for layer, span in zip(layers, spans) if span[1] <= py < span[3]]
         for px in range(width):
             x, y = px + 0.5, py + 0.5
             r = g = b = a = 0.0
-            for shape, colour, alpha in layers:
+            for layer, (x0, _, x1, _) in live:
+                if px < x0 or px >= x1:
+                    continue
+                shape, colour, alpha = layer[0], layer[1], layer[2]
                 cover = max(0.0, min(1.0, 0.5 - shape(x, y))) * (alpha(x, y) if callable(alpha) else alpha)
                 if cover <= 0.0:
                     continue
                 c = colour(x, y) if callable(colour) else colour
-                r, g, b = r * (1 - cover) + c[0] * cover * 1, g * (1 - cover) + c[1] * cover, b * (1 - cover) + c[2] * cover
+                r, g, b = r * (1 - cover) + c[0] * cover, g * (1 - cover) + c[1] * cover, b * (1 - cover) + c[2] * cover
                 a = a * (1 - cover) + cover
             if a > 0.0:
                 # r, g, b hold colour weighted by coverage of the layers above; un-weight for straight alpha.
@@ -264,28 +274,30 @@ SPRITES = {
 }
 
 
-def build_all():
-    return {name: encode_png(*render(w, h, layers)) for name, (w, h, layers) in SPRITES.items()}
-
-
-def main(argv=None):
-    argv = sys.argv[1:] if argv is None else argv
+def write_sprites(sprites, out_dir, script, argv):
+    """Writes each sprite (name: (width, height, layers)) as out_dir/name.png; with --check in argv, writes
+    nothing and returns 1 when a PNG differs from what it would write. `script` is named in that message."""
     check = "--check" in argv
-    OUT_DIR.mkdir(parents=True, exist_ok=True)
+    out_dir.mkdir(parents=True, exist_ok=True)
     stale = []
-    for name, data in build_all().items():
-        path = OUT_DIR / f"{name}.png"
+    for name, (w, h, layers) in sprites.items():
+        data = encode_png(*render(w, h, layers))
+        path = out_dir / f"{name}.png"
         if check:
             if not path.exists() or path.read_bytes() != data:
                 stale.append(path.name)
         else:
             path.write_bytes(data)
     if stale:
-        print("out of date (run tools/uisprites/make_sprites.py): " + ", ".join(stale), file=sys.stderr)
+        print(f"out of date (run {script}): " + ", ".join(stale), file=sys.stderr)
         return 1
     if not check:
-        print(f"wrote {len(SPRITES)} sprites to {OUT_DIR.relative_to(ROOT)}")
+        print(f"wrote {len(sprites)} sprites to {out_dir.relative_to(ROOT)}")
     return 0
+
+
+def main(argv=None):
+    return write_sprites(SPRITES, OUT_DIR, "tools/uisprites/make_sprites.py", sys.argv[1:] if argv is None else argv)
 
 
 if __name__ == "__main__":

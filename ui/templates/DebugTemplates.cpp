@@ -18,10 +18,6 @@ namespace {
 
 using engine::Vec2;
 
-const Vec2 kCentre{0.5f, 0.5f};
-const Vec2 kTopLeft{0.0f, 1.0f};
-const engine::Vec4 kPanelBorder{32, 32, 32, 32};
-const engine::Vec4 kButtonBorder{36, 44, 36, 36};
 constexpr int kDebugCanvasOrder = 20;  // above the panels (10), below the rating prompt and ads
 
 engine::Button* AddLabelButton(engine::Scene& scene, const char* name, engine::GameObject* parent, Vec2 position,

@@ -17,10 +17,6 @@ namespace {
 
 using engine::Vec2;
 
-const Vec2 kCentre{0.5f, 0.5f};
-const Vec2 kTop{0.5f, 1.0f};
-const engine::Vec4 kButtonBorder{36, 44, 36, 36};
-const engine::Vec4 kPanelBorder{32, 32, 32, 32};
 constexpr engine::Color kOrange{1.0f, 0.60f, 0.16f, 1.0f};
 constexpr float kViewWidth = 620.0f;
 constexpr float kViewHeight = 560.0f;

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for building interface objects in code, as an editor would place them.
 //   auto& rect = ui::Rect(scene, "BtnNext", parent, {0.5f, 0.5f}, {0, -200}, {360, 120});
-//   ui::AddImage(rect.gameObject(), "Textures/UI/RoundRect", ui::kGreen, {36, 44, 36, 36});
+//   ui::AddImage(rect.gameObject(), "Textures/UI/RoundRect", ui::kGreen, ui::kButtonBorder);
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +18,20 @@ inline constexpr engine::Color kInk{0.16f, 0.20f, 0.29f, 1.0f};
 inline constexpr engine::Color kGreen{0.24f, 0.78f, 0.42f, 1.0f};
 inline constexpr engine::Color kGold{1.0f, 0.80f, 0.22f, 1.0f};
 inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.28f};
+
+// Where a rectangle's anchors sit on its parent.
+inline const engine::Vec2 kCentre{0.5f, 0.5f};
+inline const engine::Vec2 kTop{0.5f, 1.0f};
+inline const engine::Vec2 kBottom{0.5f, 0.0f};
+inline const engine::Vec2 kLeft{0.0f, 0.5f};
+inline const engine::Vec2 kRight{1.0f, 0.5f};
+inline const engine::Vec2 kTopLeft{0.0f, 1.0f};
+inline const engine::Vec2 kTopRight{1.0f, 1.0f};
+inline const engine::Vec2 kBottomLeft{0.0f, 0.0f};
+// The slice borders of the shared sprites: buttons (RoundRect and the raised buttons), Panel and Pill.
+inline const engine::Vec4 kButtonBorder{36, 44, 36, 36};
+inline const engine::Vec4 kPanelBorder{32, 32, 32, 32};
+inline const engine::Vec4 kPillBorder{32, 32, 32, 32};
 
 // A rectangle under `parent` with both anchors at `anchor`; the pivot defaults to the centre.
 engine::RectTransform& Rect(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,

@@ -33,17 +33,17 @@ using engine::Scene;
 using engine::Vec2;
 using engine::Vec4;
 
-const Vec2 kCentre{0.5f, 0.5f};
-const Vec2 kTop{0.5f, 1.0f};
-const Vec2 kBottom{0.5f, 0.0f};
-const Vec2 kLeft{0.0f, 0.5f};
-const Vec2 kRight{1.0f, 0.5f};
-const Vec2 kTopLeft{0.0f, 1.0f};
-const Vec2 kTopRight{1.0f, 1.0f};
-const Vec2 kBottomLeft{0.0f, 0.0f};
-const Vec4 kButtonBorder{36, 44, 36, 36};
-const Vec4 kPanelBorder{32, 32, 32, 32};
-const Vec4 kPillBorder{32, 32, 32, 32};
+using ui::kBottom;
+using ui::kBottomLeft;
+using ui::kButtonBorder;
+using ui::kCentre;
+using ui::kLeft;
+using ui::kPanelBorder;
+using ui::kPillBorder;
+using ui::kRight;
+using ui::kTop;
+using ui::kTopLeft;
+using ui::kTopRight;
 
 constexpr Color kWhite = Color::White();
 constexpr Color kInk = ui::kInk;
@@ -59,6 +59,14 @@ const char* const kSprites = "Textures/ZTViews/";
 std::string Sprite(const char* name) { return std::string(kSprites) + name; }
 
 GameObject* ParentOf(engine::Transform* parent) { return parent ? &parent->gameObject() : nullptr; }
+
+// A message that wraps, and shrinks down to `minSize` when its lines still overflow the box (ui::ShrinkToFit
+// keeps a text on its lines instead).
+engine::Text* WrapAndShrink(engine::Text* text, int minSize) {
+  text->SetResizeTextForBestFit(true);
+  text->SetBestFitRange(minSize, text->fontSize());
+  return text;
+}
 
 // A picture that lets presses through.
 engine::Image* Picture(Scene& scene, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
@@ -79,14 +87,18 @@ engine::Text* Label(Scene& scene, const char* name, GameObject* parent, Vec2 anc
   return label;
 }
 
+// Centred text of normal weight: the captions and tips around the figures.
+engine::Text* Note(Scene& scene, const char* name, GameObject* parent, Vec2 position, Vec2 size, std::string text,
+                   int fontSize, Color color) {
+  return Label(scene, name, parent, kCentre, position, size, std::move(text), fontSize, color,
+               engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+}
+
 // Large amounts shrink to fit rather than leave their box.
 engine::Text* Amount(Scene& scene, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                      int fontSize, Color color, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-  engine::Text* label = Label(scene, name, parent, anchor, position, size, "$0.00", fontSize, color, alignment);
-  label->SetHorizontalOverflow(engine::Text::Overflow::Overflow);
-  label->SetResizeTextForBestFit(true);
-  label->SetBestFitRange(fontSize / 2, fontSize);
-  return label;
+  return ui::ShrinkToFit(Label(scene, name, parent, anchor, position, size, "$0.00", fontSize, color, alignment),
+                         fontSize / 2);
 }
 
 // A pressable picture; the caption (if any) sits on it.
@@ -171,9 +183,7 @@ GameObject* BuildToast(Scene& scene, engine::Transform* parent) {
   group->SetBlocksRaycasts(false);
   GameObject& textArea = ui::Fill(scene, "ContentText", &toast.gameObject()).gameObject();
   RectTransform::Of(textArea).SetOffsets({28, 8}, {-28, -8});
-  engine::Text* text = ui::AddText(textArea, "", 30, kWhite);
-  text->SetResizeTextForBestFit(true);
-  text->SetBestFitRange(18, 30);
+  engine::Text* text = WrapAndShrink(ui::AddText(textArea, "", 30, kWhite), 18);
   view->toast = &toast;
   view->contentText = text;
   view->canvasGroup = group;
@@ -210,9 +220,7 @@ void BuildSmallRed(Scene& scene, GameObject* area, ZTBoxView& view) {
 void Ribbon(Scene& scene, GameObject* dialog, Vec2 position, Vec2 size, const char* title) {
   GameObject& ribbon = ui::Rect(scene, "Ribbon", dialog, kCentre, position, size).gameObject();
   ui::AddImage(ribbon, "Textures/UI/Pill", {0.55f, 0.05f, 0.10f, 1.0f}, kPillBorder)->SetRaycastTarget(false);
-  engine::Text* label = Label(scene, "Title", &ribbon, kCentre, {0, 2}, {size.x - 40, size.y - 8}, title, 38, kGoldText);
-  label->SetResizeTextForBestFit(true);
-  label->SetBestFitRange(24, 38);
+  WrapAndShrink(Label(scene, "Title", &ribbon, kCentre, {0, 2}, {size.x - 40, size.y - 8}, title, 38, kGoldText), 24);
 }
 
 GameObject& Dialog(Scene& scene, const char* name, GameObject* overlay, Vec2 size) {
@@ -239,9 +247,7 @@ void BuildWaitPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   ui::AddImage(tips, "Textures/UI/Pill", {0.0f, 0.0f, 0.0f, 0.55f}, kPillBorder)->SetRaycastTarget(false);
   GameObject& tipsText = ui::Fill(scene, "WaitTipsText", &tips).gameObject();
   RectTransform::Of(tipsText).SetOffsets({20, 4}, {-20, -4});
-  view.waitTipsText = ui::AddText(tipsText, "", 26, kWhite, engine::FontStyle::Normal);
-  view.waitTipsText->SetResizeTextForBestFit(true);
-  view.waitTipsText->SetBestFitRange(18, 26);
+  view.waitTipsText = WrapAndShrink(ui::AddText(tipsText, "", 26, kWhite, engine::FontStyle::Normal), 18);
   view.waitCloseBtn = CloseButton(scene, "WaitCloseBtn", &panel, {196, 236});
 }
 
@@ -253,13 +259,9 @@ void BuildOpenPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   Label(scene, "YouGot", &art, kCentre, {0, 150}, {300, 44}, "You got", 30, kGrey);
   view.awardText = Amount(scene, "AwardText", &art, kCentre, {0, 84}, {320, 96}, 84, kRed);
   // Below the pocket's fold.
-  Label(scene, "BalanceLabel", &art, kCentre, {0, -146}, {320, 32}, "Balance", 24, {1, 0.86f, 0.82f, 1},
-        engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+  Note(scene, "BalanceLabel", &art, {0, -146}, {320, 32}, "Balance", 24, {1, 0.86f, 0.82f, 1});
   view.accountText = Amount(scene, "AccountText", &art, kCentre, {0, -186}, {320, 52}, 48, kWhite);
-  view.openTipsText = Label(scene, "OpenTipsText", &art, kCentre, {0, -228}, {370, 32}, "", 22, kGoldText,
-                            engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
-  view.openTipsText->SetResizeTextForBestFit(true);
-  view.openTipsText->SetBestFitRange(14, 22);
+  view.openTipsText = WrapAndShrink(Note(scene, "OpenTipsText", &art, {0, -228}, {370, 32}, "", 22, kGoldText), 14);
   view.withdrawBtn = GoldButton(scene, "WithdrawBtn", &panel, kCentre, {0, -330}, {330, 104}, "CASH OUT");
   view.openCloseBtn = CloseButton(scene, "OpenCloseBtn", &panel, {196, 236});
 }
@@ -270,13 +272,9 @@ void BuildAccountPanel(Scene& scene, GameObject* overlay, ZTBoxView& view) {
   ui::AddImage(panel, "Textures/UI/Panel", kWhite, kPanelBorder);
   Label(scene, "Title", &panel, kCentre, {0, 250}, {400, 64}, "MY WALLET", 44, kInk);
   Picture(scene, "Coins", &panel, kCentre, {0, 110}, {240, 180}, "Coins");
-  Label(scene, "BalanceLabel", &panel, kCentre, {0, -4}, {400, 40}, "Cash balance", 28, kGrey,
-        engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+  Note(scene, "BalanceLabel", &panel, {0, -4}, {400, 40}, "Cash balance", 28, kGrey);
   view.accountPanelAccountText = Amount(scene, "AccountPanelAccountText", &panel, kCentre, {0, -72}, {440, 100}, 84, kRed);
-  view.accountTipsText = Label(scene, "AccountTipsText", &panel, kCentre, {0, -146}, {440, 40}, "", 26, kGrey,
-                               engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
-  view.accountTipsText->SetResizeTextForBestFit(true);
-  view.accountTipsText->SetBestFitRange(18, 26);
+  view.accountTipsText = WrapAndShrink(Note(scene, "AccountTipsText", &panel, {0, -146}, {440, 40}, "", 26, kGrey), 18);
   view.accountWithdrawBtn = GoldButton(scene, "AccountWithdrawBtn", &panel, kCentre, {0, -238}, {330, 104}, "CASH OUT");
   view.accountCloseBtn = CloseButton(scene, "AccountCloseBtn", &panel, {222, 292});
 }
@@ -309,8 +307,7 @@ GameObject* BuildWithdrawItem(Scene& scene, engine::Transform* parent) {
   ui::AddButton(row);
   auto* item = row.AddComponent<WithdrawItem>();
   item->amountText = Amount(scene, "AmountText", &row, kCentre, {0, 14}, {220, 76}, 56, kInk);
-  item->tipsText = Label(scene, "TipsText", &row, kCentre, {0, -40}, {230, 34}, "", 22, kGrey,
-                         engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+  item->tipsText = Note(scene, "TipsText", &row, {0, -40}, {230, 34}, "", 22, kGrey);
   return &row;
 }
 
@@ -384,9 +381,7 @@ void BuildWithdrawPanel(Scene& scene, GameObject* view, ZTWithdrawView& withdraw
   panel->backObj = Header(scene, &area, "CASH OUT", kWhite);
 
   GameObject& title = Band(scene, "TitleText", &area, 130, 100, 32).gameObject();
-  panel->titleText = ui::AddText(title, "", 40, kWhite);
-  panel->titleText->SetResizeTextForBestFit(true);
-  panel->titleText->SetBestFitRange(26, 40);
+  panel->titleText = WrapAndShrink(ui::AddText(title, "", 40, kWhite), 26);
   GameObject& sub = Band(scene, "SubText", &area, 226, 48, 32).gameObject();
   panel->subText = ui::AddText(sub, "", 28, kGoldText, engine::FontStyle::Normal);
 

@@ -1,41 +1,25 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <string>
-
-#include "engine/app/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
-#include "engine/ui/UiSubsystem.h"
+#include "tests/engine/platform/StandInFixture.h"
 
 namespace {
 
 using engine::AdMediation;
-
-bool Inside(const engine::Rect2D& inner, const engine::Rect2D& outer) {
-  constexpr float kSlack = 1.0f;  // a pixel of rounding
-  return inner.min.x >= outer.min.x - kSlack && inner.min.y >= outer.min.y - kSlack &&
-         inner.max.x <= outer.max.x + kSlack && inner.max.y <= outer.max.y + kSlack;
-}
+using standin::Inside;
 
 // The ads a window shows, on a phone whose notch and home bar take the screen's top and bottom.
-class AdOverlayTest : public ::testing::Test {
+class AdOverlayTest : public standin::WindowStandInFixture {
  protected:
   void SetUp() override {
     engine::Camera::SetScreenSize(540, 1200);
     engine::SafeArea::SetScreenSafeArea(engine::Rect2D{{0.0f, 40.0f}, {540.0f, 1140.0f}});
-    dataDir = std::filesystem::temp_directory_path() / ("mosaic-ad-overlay-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
-    engine::AppConfig config;
-    config.headless = false;  // the overlay shows only in a window
-    config.dataDir = dataDir;
-    app = std::make_unique<engine::App>(config);
-    app->AddSubsystem(std::make_unique<engine::UiSubsystem>());
+    WindowStandInFixture::SetUp();
     AdMediation::Shutdown();
     engine::AdMediationSettings settings;
     settings.loadDelay = 0.1f;
@@ -45,19 +29,13 @@ class AdOverlayTest : public ::testing::Test {
   }
   void TearDown() override {
     AdMediation::Shutdown();
-    app.reset();
-    std::filesystem::remove_all(dataDir);
-    engine::SafeArea::SetScreenSafeArea(std::nullopt);
-    engine::Camera::SetScreenSize(720, 1280);
+    WindowStandInFixture::TearDown();
   }
   engine::Rect2D ScreenRectOf(const char* path) {
     engine::GameObject* object = app->scene().Find(path);
     EXPECT_TRUE(object && object->activeInHierarchy()) << path;
     return object ? engine::RectTransform::Of(*object).ComputeScreenRect() : engine::Rect2D{};
   }
-
-  std::filesystem::path dataDir;
-  std::unique_ptr<engine::App> app;
 };
 
 TEST_F(AdOverlayTest, TheAdsCloseAndSkipButtonsLieInsideTheSafeArea) {

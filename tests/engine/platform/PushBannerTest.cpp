@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "engine/app/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/PushMessaging.h"
@@ -12,29 +9,18 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSubsystem.h"
+#include "tests/engine/platform/StandInFixture.h"
 
 namespace {
 
 using engine::PushMessaging;
-
-bool Inside(const engine::Rect2D& inner, const engine::Rect2D& outer) {
-  constexpr float kSlack = 1.0f;  // a pixel of rounding
-  return inner.min.x >= outer.min.x - kSlack && inner.min.y >= outer.min.y - kSlack &&
-         inner.max.x <= outer.max.x + kSlack && inner.max.y <= outer.max.y + kSlack;
-}
+using standin::Inside;
 
 // The banner a notification shows in a window, on phone-shaped screens.
-class PushBannerTest : public ::testing::Test {
+class PushBannerTest : public standin::WindowStandInFixture {
  protected:
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() / ("mosaic-push-banner-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
-    engine::AppConfig config;
-    config.headless = false;  // banners show only in a window
-    config.dataDir = dataDir;
-    app = std::make_unique<engine::App>(config);
-    app->AddSubsystem(std::make_unique<engine::UiSubsystem>());
+    WindowStandInFixture::SetUp();
     PushMessaging::Shutdown();
     PushMessaging::SetSettings({});
     PushMessaging::RequestPermissionAsync(nullptr);
@@ -42,10 +28,7 @@ class PushBannerTest : public ::testing::Test {
   }
   void TearDown() override {
     PushMessaging::Shutdown();
-    app.reset();
-    std::filesystem::remove_all(dataDir);
-    engine::SafeArea::SetScreenSafeArea(std::nullopt);
-    engine::Camera::SetScreenSize(720, 1280);
+    WindowStandInFixture::TearDown();
   }
 
   engine::Text& LabelOf(const char* path) {
@@ -53,9 +36,6 @@ class PushBannerTest : public ::testing::Test {
     EXPECT_NE(object, nullptr) << path;
     return *object->GetComponent<engine::Text>();
   }
-
-  std::filesystem::path dataDir;
-  std::unique_ptr<engine::App> app;
 };
 
 TEST_F(PushBannerTest, TitleAndBodyOfAnyLengthStayOnTheirOwnBandsInsideTheCard) {

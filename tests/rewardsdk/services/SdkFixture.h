@@ -35,6 +35,7 @@
 #include "rewardsdk/services/DUZUR.h"
 #include "rewardsdk/services/EventTracker.h"
 #include "rewardsdk/services/Net.h"
+#include "tests/backend/BackendTestSupport.h"
 #include "tests/support/LogLines.h"
 
 namespace sdktest {
@@ -107,12 +108,7 @@ class SdkFixture : public ::testing::Test {
     // The app goes first: a backend stopped under open connections waits for them to time out.
     app.reset();
     ownBackend.reset();
-    BackendConfig backendConfig;
-    backendConfig.appKey = "test-app";
-    backendConfig.appToken = "test-secret-0123";
-    backendConfig.PPPPP = "0123456789abcdef";
-    backendConfig.VVVVV = "fedcba9876543210";
-    backendConfig.strategyKeySalt = "salt-of-17-chars!";
+    BackendConfig backendConfig = backendtest::TestKeys();
     backendConfig.strategies = std::move(strategies);
     ownBackend = std::make_unique<RewardBackend>(backendConfig, std::filesystem::path());
     ASSERT_TRUE(ownBackend->Start());
