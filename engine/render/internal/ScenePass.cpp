@@ -47,9 +47,7 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::Init() {
-  if (!m_smooth.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment, shaders::kSmoothTint) ||
-      !m_flat.Build("flat scene", shaders::kSceneVertex, shaders::kSceneFragment, shaders::kFlatTint))
-    return false;
+  if (!m_program.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment)) return false;
   glGenBuffers(1, &m_instanceBuffer);
   glGenBuffers(static_cast<GLsizei>(m_unrolledBuffers.size()), m_unrolledBuffers.data());
   for (size_t i = 0; i < m_meshes.size(); ++i) {
@@ -86,10 +84,8 @@ bool ScenePass::Init() {
     }
   }
   glBindVertexArray(0);
-  for (const ShaderProgram* program : {&m_smooth, &m_flat}) {
-    program->Use();
-    glUniform1i(program->Uniform("uTexture"), 0);
-  }
+  m_program.Use();
+  glUniform1i(m_program.Uniform("uTexture"), 0);
   return true;
 }
 
@@ -267,14 +263,14 @@ int ScenePass::DrawUnrolled(GpuMesh& mesh, const Run& run) {
 int ScenePass::DrawRuns(const std::vector<Item>& items, const std::vector<Run>& runs, float alphaCutoff,
                         TextureCache& textures) {
   int calls = 0;
-  const ShaderProgram* current = nullptr;
+  glUniform1f(m_program.Uniform("uAlphaCutoff"), alphaCutoff);
+  const GLint flatTint = m_program.Uniform("uFlatTint");
+  int flat = -1;  // as last set
   for (const Run& run : runs) {
     const Item& first = items[run.first];
-    const ShaderProgram* program = first.mesh == kCornerCube ? &m_flat : &m_smooth;
-    if (program != current) {
-      program->Use();
-      glUniform1f(program->Uniform("uAlphaCutoff"), alphaCutoff);
-      current = program;
+    if (const int wanted = first.mesh == kCornerCube ? 1 : 0; wanted != flat) {
+      glUniform1i(flatTint, wanted);
+      flat = wanted;
     }
     glBindTexture(GL_TEXTURE_2D, textures.Get(*first.texture));
     GpuMesh& mesh = m_meshes[static_cast<size_t>(first.mesh)];
@@ -310,8 +306,7 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
   if (m_opaque.empty() && m_transparent.empty()) return;
   Upload();
 
-  SetUniforms(m_smooth, camera, lighting);
-  SetUniforms(m_flat, camera, lighting);
+  SetUniforms(m_program, camera, lighting);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -321,7 +316,8 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, const Lighting& l
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  // Opaque materials with textures are cut out where the texture is mostly transparent.
+  // The program is in use (SetUniforms). Opaque materials with textures are cut out where the texture is
+  // mostly transparent.
   stats.drawCalls += DrawRuns(m_opaque, m_opaqueRuns, 0.5f, textures);
 
   glEnable(GL_BLEND);

@@ -89,10 +89,9 @@ class ScenePass {
   static void PointInstanceAttributes(size_t base, size_t stride);
   void EnsureRepeated(GpuMesh& mesh, int copies);
 
-  // The five meshes in the order of `Mesh`, then the corner cube; its flat colours need their own program.
+  // The five meshes in the order of `Mesh`, then the corner cube, drawn with flat colours (uFlatTint).
   static constexpr int kCornerCube = 5;
-  ShaderProgram m_smooth;
-  ShaderProgram m_flat;
+  ShaderProgram m_program;
   std::array<GpuMesh, 6> m_meshes{};
   GLuint m_instanceBuffer = 0;
   size_t m_instanceCapacity = 0;

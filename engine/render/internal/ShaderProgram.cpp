@@ -8,9 +8,8 @@
 namespace engine::render {
 namespace {
 
-std::string Versioned(std::string_view source, std::string_view defines) {
+std::string Versioned(std::string_view source) {
   std::string text = ShaderProgram::ContextIsEs() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  text += defines;
   text += source;
   return text;
 }
@@ -28,8 +27,8 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return text;
 }
 
-GLuint Compile(std::string_view name, GLenum stage, std::string_view source, std::string_view defines) {
-  std::string text = Versioned(source, defines);
+GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
+  std::string text = Versioned(source);
   const char* pointer = text.c_str();
   GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &pointer, nullptr);
@@ -56,10 +55,9 @@ bool ShaderProgram::ContextIsEs() {
   return version && std::strstr(version, "OpenGL ES") != nullptr;
 }
 
-bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
-                          std::string_view defines) {
-  GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource, defines);
-  GLuint fragment = vertex ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines) : 0;
+bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
+  GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource);
+  GLuint fragment = vertex ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
   if (!fragment) {
     if (vertex) glDeleteShader(vertex);
     return false;

@@ -15,10 +15,8 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-  // Logs the compiler's or linker's message with `name` and returns false on failure. `defines` go
-  // right after the version line of both stages.
-  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
-             std::string_view defines = {});
+  // Logs the compiler's or linker's message with `name` and returns false on failure.
+  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
   void Use() const;
   GLint Uniform(const char* name) const;
 

@@ -2,9 +2,6 @@
 
 namespace engine::render::shaders {
 
-const char* const kFlatTint = "#define TINT flat\n";
-const char* const kSmoothTint = "#define TINT\n";
-
 // Per instance: the top three rows of the model matrix, the colour, and (emission, unlit, edge darkening, -).
 // Light is worked out per vertex: the faces of a cube are flat, so this equals per-pixel lighting there,
 // and it keeps the per-pixel work (what a software rasteriser pays for) small.
@@ -25,7 +22,8 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform float uEdgeDarkening;
 
-TINT out vec4 vTint;
+out vec4 vTint;
+flat out vec4 vTintFlat;
 out vec3 vLocal;
 out vec2 vUv;
 out float vEdge;
@@ -39,6 +37,7 @@ void main() {
   vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uKey * max(dot(n, uTowardLight), 0.0);
   light = mix(light, vec3(1.0), aParams.y);
   vTint = vec4(aColor.rgb * (light + aParams.x), aColor.a);
+  vTintFlat = vTint;
   vEdge = uEdgeDarkening * aParams.z * (1.0 - aParams.y);
   vLocal = aPosition;
   vUv = aUv;
@@ -48,13 +47,15 @@ void main() {
 )";
 
 const char* const kSceneFragment = R"(
-TINT in vec4 vTint;
+in vec4 vTint;
+flat in vec4 vTintFlat;
 in vec3 vLocal;
 in vec2 vUv;
 in float vEdge;
 
 uniform sampler2D uTexture;
 uniform float uAlphaCutoff;
+uniform bool uFlatTint;  // the corner cube's faces, each in one light
 
 layout(location = 0) out vec4 outColor;
 
@@ -68,7 +69,7 @@ float CubeEdge(vec3 local) {
 }
 
 void main() {
-  vec4 color = vTint * texture(uTexture, vUv);
+  vec4 color = (uFlatTint ? vTintFlat : vTint) * texture(uTexture, vUv);
   if (color.a < uAlphaCutoff) discard;
   color.rgb *= 1.0 - vEdge * CubeEdge(vLocal);
   outColor = vec4(min(color.rgb, vec3(1.0)), color.a);

@@ -3,9 +3,9 @@
 
 namespace engine::render::shaders {
 
-// TINT is the interpolation of the lit colour: empty (smooth) or flat, set with kFlatTint.
-extern const char* const kFlatTint;
-extern const char* const kSmoothTint;
+// The scene's program passes the lit colour on both interpolated and flat (the provoking vertex's, which
+// gives each face of the corner cube its own light); uFlatTint picks one per draw. One program rather than
+// two because a software driver sets up its code for each program at the program's first draw.
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
 extern const char* const kOverlayVertex;
