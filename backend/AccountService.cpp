@@ -82,13 +82,13 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
   const std::int64_t now = m_clock();
   const StoreSession::Token token = StoreSession::NewToken();
   // A login always writes, so on SQLite its read runs where the write does. The user is made insert-or-nothing
-  // and the token is one upsert: each holds alone, and on PostgreSQL a login is two round trips.
+  // and the token is one upsert: each holds alone, and on PostgreSQL a login is one round trip.
   StoreSession db = m_store.Session();
   bool isNew = false;
   std::optional<StoreSession::LoginUser> found;
   const bool committed = db.Apply([&](StoreSession& tx) {
-    found = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), now, isNew);
-    return found && tx.IssueToken(found->user.id, token, now);
+    found = tx.LoginVisitor(visitor, login.country.value_or(""), login.timezone.value_or(""), token, now, isNew);
+    return found.has_value();
   });
   if (!committed) return m_envelope.Refuse(res, 500, 500, "login failed");
   const StoreSession::User* user = &found->user;
@@ -120,10 +120,13 @@ void AccountService::Login(const httplib::Request& req, httplib::Response& res) 
 void AccountService::Account(const httplib::Request& req, httplib::Response& res) {
   if (!m_envelope.OpenRecord(req, res)) return;
   StoreSession db = m_store.Session();
-  const auto user = m_envelope.Authorise(req, res, db);
-  if (!user) return;
-  SettleDue(db, user->id);
-  const auto [cash, coins] = db.CashAndCoins(user->id);
+  const auto account = m_envelope.AuthoriseAccount(req, res, db);
+  if (!account) return;
+  const StoreSession::User* user = &account->user;
+  std::pair balances{account->cashHundredths, account->coinHundredths};
+  // A withdrawal that fails on settling gives its cost back.
+  if (account->dueWithdrawals && SettleDue(db, user->id) > 0) balances = db.CashAndCoins(user->id);
+  const auto [cash, coins] = balances;
   AccountResponse response;
   response.msg = "success";
   response.data.emplace();
@@ -143,15 +146,15 @@ std::optional<std::pair<StoreSession::User, WithdrawRequestModel>> AccountServic
     const httplib::Request& req, httplib::Response& res, StoreSession& db) {
   const auto plain = m_envelope.OpenRecord(req, res);
   if (!plain) return std::nullopt;
-  auto user = m_envelope.Authorise(req, res, db);
-  if (!user) return std::nullopt;
+  auto account = m_envelope.AuthoriseAccount(req, res, db);
+  if (!account) return std::nullopt;
   WithdrawRequestModel query;
   if (!WireQuery::Read(*plain, query)) {
     m_envelope.Refuse(res, 400, 400, "malformed query");
     return std::nullopt;
   }
-  SettleDue(db, user->id);
-  return std::pair{std::move(*user), std::move(query)};
+  if (account->dueWithdrawals) SettleDue(db, account->user.id);
+  return std::pair{std::move(account->user), std::move(query)};
 }
 
 void AccountService::WithdrawOptions(const httplib::Request& req, httplib::Response& res) {
@@ -213,9 +216,10 @@ void AccountService::Withdraw(const httplib::Request& req, httplib::Response& re
   WithdrawRequestModel request;
   if (!WireJson::Parse(*plain, request)) return m_envelope.Refuse(res, 400, 400, "malformed withdrawal");
   StoreSession db = m_store.Session();
-  const auto user = m_envelope.Authorise(req, res, db);
-  if (!user) return;
-  SettleDue(db, user->id);
+  const auto account = m_envelope.AuthoriseAccount(req, res, db);
+  if (!account) return;
+  const StoreSession::User* user = &account->user;
+  if (account->dueWithdrawals) SettleDue(db, user->id);
   m_envelope.Once(db, *user, req, request.random, res,
                   [&](StoreSession& tx) { return FileWithdrawal(tx, *user, request); });
 }
@@ -286,13 +290,13 @@ void AccountService::PushToken(const httplib::Request& req, httplib::Response& r
 
 int AccountService::SettleDueWithdrawals() {
   StoreSession db = m_store.Session();
+  // Most rounds find nothing due; only then is a write transaction worth taking.
+  if (!db.HasDueWithdrawals(m_clock())) return 0;
   return SettleDue(db, std::nullopt);
 }
 
 int AccountService::SettleDue(StoreSession& db, std::optional<std::int64_t> userId) {
   const std::int64_t now = m_clock();
-  // Most requests find nothing due; only then is a write transaction worth taking.
-  if (!db.HasDueWithdrawals(now, userId)) return 0;
   const auto& failed = m_config.withdrawals.failedAccounts;
   int settled = 0;
   for (;;) {

@@ -150,14 +150,13 @@ ServiceEnvelope::Answer GameService::Pay(StoreSession& db, Action action, const 
     }
     return ServiceEnvelope::Refusal(500, 500, "not booked");
   }
-  const auto cash = db.AddBalance(user.id, kCash, paid->hundredths);
-  if (!cash) return ServiceEnvelope::Refusal(500, 500, "not booked");
-  const auto next = db.OfferNextEnvelope(user.id, kRedEnvelope, NewEnvelopeHundredths(), now);
-  if (!next) return ServiceEnvelope::Refusal(500, 500, "not booked");
+  const auto credited = db.CreditAndOffer(user.id, kRedEnvelope, paid->hundredths, NewEnvelopeHundredths(), now);
+  if (!credited) return ServiceEnvelope::Refusal(500, 500, "not booked");
+  const auto& [cash, next] = *credited;
 
   GameServerResponse response;
   response.msg = "success";
-  response.data = Answer(request, *next, *limits, *cash);
+  response.data = Answer(request, next, *limits, cash);
   response.data->awards.push_back(Award(*paid));
   response.data->doubled = action == Action::Double;
   m_log.Info("visitor {} was paid envelope {}{}", user.uid, paid->id, action == Action::Double ? " again (doubled)" : "");

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -83,34 +84,9 @@ std::string PostgresConnection::Placeholders(const std::string& sql) {
   return out;
 }
 
-std::optional<SqlResult> PostgresConnection::Run(const std::string& sql, const std::vector<SqlValue>& values) {
-  if (!Usable()) return std::nullopt;
-  auto prepared = m_prepared.find(sql);
-  if (prepared == m_prepared.end()) {
-    const std::string name = "s" + std::to_string(m_prepared.size());
-    PGresult* made = PQprepare(m_conn, name.c_str(), Placeholders(sql).c_str(), 0, nullptr);
-    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-    if (!ok) m_log.Error("database statement failed to prepare: {}", Message(PQresultErrorMessage(made)));
-    PQclear(made);
-    if (!ok) return std::nullopt;
-    prepared = m_prepared.emplace(sql, name).first;
-  }
-  std::vector<std::string> texts(values.size());
-  std::vector<const char*> pointers(values.size(), nullptr);
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (const auto* number = std::get_if<std::int64_t>(&values[i])) texts[i] = std::to_string(*number);
-    else if (const auto* text = std::get_if<std::string>(&values[i])) texts[i] = *text;
-    else continue;
-    pointers[i] = texts[i].c_str();
-  }
-  PGresult* answer = PQexecPrepared(m_conn, prepared->second.c_str(), static_cast<int>(values.size()),
-                                    pointers.data(), nullptr, nullptr, 0);
-  const ExecStatusType status = PQresultStatus(answer);
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    m_log.Error("database statement failed: {}", Message(PQresultErrorMessage(answer)));
-    PQclear(answer);
-    return std::nullopt;
-  }
+namespace {
+
+SqlResult ReadResult(PGresult* answer) {
   SqlResult result;
   const int rows = PQntuples(answer);
   const int columns = PQnfields(answer);
@@ -123,12 +99,155 @@ std::optional<SqlResult> PostgresConnection::Run(const std::string& sql, const s
         row[static_cast<size_t>(c)].emplace(PQgetvalue(answer, r, c), static_cast<size_t>(PQgetlength(answer, r, c)));
   }
   result.affected = std::atoll(PQcmdTuples(answer));
+  return result;
+}
+
+// The values as libpq takes them: text, or a null pointer for null.
+struct Texts {
+  explicit Texts(const std::vector<SqlValue>& values) : texts(values.size()), pointers(values.size(), nullptr) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (const auto* number = std::get_if<std::int64_t>(&values[i])) texts[i] = std::to_string(*number);
+      else if (const auto* text = std::get_if<std::string>(&values[i])) texts[i] = *text;
+      else continue;
+      pointers[i] = texts[i].c_str();
+    }
+  }
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+};
+
+}  // namespace
+
+const std::string* PostgresConnection::Prepared(const std::string& sql) {
+  auto prepared = m_prepared.find(sql);
+  if (prepared != m_prepared.end()) return &prepared->second;
+  const std::string name = "s" + std::to_string(m_prepared.size());
+  PGresult* made = PQprepare(m_conn, name.c_str(), Placeholders(sql).c_str(), 0, nullptr);
+  const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+  if (!ok) m_log.Error("database statement failed to prepare: {}", Message(PQresultErrorMessage(made)));
+  PQclear(made);
+  if (!ok) return nullptr;
+  return &m_prepared.emplace(sql, name).first->second;
+}
+
+std::optional<SqlResult> PostgresConnection::Run(const std::string& sql, const std::vector<SqlValue>& values) {
+  if (!Usable()) return std::nullopt;
+  if (!m_waiting.empty()) return std::move(RunAll({SqlStatement{sql, values}}).front());
+  const std::string* name = Prepared(sql);
+  if (!name) return std::nullopt;
+  const Texts texts(values);
+  PGresult* answer = PQexecPrepared(m_conn, name->c_str(), static_cast<int>(values.size()), texts.pointers.data(),
+                                    nullptr, nullptr, 0);
+  const ExecStatusType status = PQresultStatus(answer);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    m_log.Error("database statement failed: {}", Message(PQresultErrorMessage(answer)));
+    PQclear(answer);
+    return std::nullopt;
+  }
+  SqlResult result = ReadResult(answer);
   PQclear(answer);
   return result;
 }
 
+std::vector<std::optional<SqlResult>> PostgresConnection::RunAll(const std::vector<SqlStatement>& statements) {
+  if (statements.size() == 1 && m_waiting.empty()) return {Run(statements.front().sql, statements.front().values)};
+  if (!Usable()) return std::vector<std::optional<SqlResult>>(statements.size());
+  bool ok = true;
+  return Exchange(statements, nullptr, nullptr, ok);
+}
+
+std::vector<std::optional<SqlResult>> PostgresConnection::Exchange(const std::vector<SqlStatement>& statements,
+                                                                   const char* command, const char* expect,
+                                                                   bool& ok) {
+  std::vector<std::optional<SqlResult>> results(statements.size());
+  // A new statement may name what a waiting command makes (the schema): those go first, on their own.
+  const bool unprepared = std::any_of(statements.begin(), statements.end(),
+                                      [this](const SqlStatement& statement) { return !m_prepared.count(statement.sql); });
+  if (unprepared && !m_waiting.empty()) {
+    Exchange({}, nullptr, nullptr, ok);
+    if (!ok) return results;
+  }
+  std::vector<const std::string*> names;
+  for (const auto& statement : statements) {
+    names.push_back(Prepared(statement.sql));
+    if (!names.back()) {
+      ok = false;
+      return results;
+    }
+  }
+  std::vector<std::string> commands = std::move(m_waiting);
+  m_waiting.clear();
+  if (m_inTransaction) m_begun = true;
+  const size_t total = commands.size() + statements.size() + (command ? 1 : 0);
+  bool sent = PQenterPipelineMode(m_conn) == 1;
+  for (size_t i = 0; sent && i < commands.size(); ++i)
+    sent = PQsendQueryParams(m_conn, commands[i].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  for (size_t i = 0; sent && i < statements.size(); ++i) {
+    const Texts texts(statements[i].values);
+    sent = PQsendQueryPrepared(m_conn, names[i]->c_str(), static_cast<int>(statements[i].values.size()),
+                               texts.pointers.data(), nullptr, nullptr, 0) == 1;
+  }
+  if (sent && command) sent = PQsendQueryParams(m_conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  if (sent) sent = PQpipelineSync(m_conn) == 1;
+  if (!sent) {
+    m_log.Error("database statements could not be sent: {}", Message(PQerrorMessage(m_conn)));
+    ok = false;
+    // The pipeline's state is unknown: a fresh connection next time.
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_inTransaction = false;
+    return results;
+  }
+  // Each query's results end with a null; after the first failure the rest come back aborted.
+  std::string failure;
+  for (size_t i = 0; i < total; ++i) {
+    PGresult* answer = PQgetResult(m_conn);
+    if (!answer) {
+      failure = Message(PQerrorMessage(m_conn));
+      break;
+    }
+    const ExecStatusType status = PQresultStatus(answer);
+    const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!done && status != PGRES_PIPELINE_ABORTED && failure.empty()) failure = Message(PQresultErrorMessage(answer));
+    const size_t statement = i - commands.size();
+    if (done && i >= commands.size() && statement < statements.size()) results[statement] = ReadResult(answer);
+    if (i < commands.size() && !done) ok = false;
+    if (command && i == total - 1 && (!done || (expect && std::string(PQcmdStatus(answer)) != expect))) ok = false;
+    PQclear(answer);
+    while ((answer = PQgetResult(m_conn))) PQclear(answer);
+  }
+  // Then the pipeline's end.
+  for (int i = 0; i < 4 && PQstatus(m_conn) == CONNECTION_OK; ++i) {
+    PGresult* answer = PQgetResult(m_conn);
+    const bool end = answer && PQresultStatus(answer) == PGRES_PIPELINE_SYNC;
+    PQclear(answer);
+    if (end) break;
+  }
+  if (PQexitPipelineMode(m_conn) != 1) {
+    if (failure.empty()) failure = Message(PQerrorMessage(m_conn));
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_inTransaction = false;
+    ok = false;
+  }
+  if (!failure.empty()) {
+    m_log.Error("database statement failed: {}", failure);
+    ok = false;
+  }
+  return results;
+}
+
 bool PostgresConnection::Script(const std::string& sql) {
   if (!Usable()) return false;
+  if (m_inTransaction && sql.find(';') == std::string::npos) {
+    m_waiting.push_back(sql);
+    return true;
+  }
+  if (!m_waiting.empty()) {
+    bool ok = true;
+    Exchange({}, nullptr, nullptr, ok);
+    if (!ok) return false;
+  }
   PGresult* answer = PQexec(m_conn, sql.c_str());
   const ExecStatusType status = PQresultStatus(answer);
   const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -138,23 +257,32 @@ bool PostgresConnection::Script(const std::string& sql) {
 }
 
 bool PostgresConnection::Begin() {
-  m_inTransaction = Script("BEGIN");
-  return m_inTransaction;
+  if (!Usable()) return false;
+  m_inTransaction = true;
+  m_begun = false;
+  m_waiting.assign(1, "BEGIN");
+  return true;
 }
 
 bool PostgresConnection::Commit() {
   if (!m_inTransaction) return false;
-  m_inTransaction = false;
-  PGresult* answer = PQexec(m_conn, "COMMIT");
+  if (!m_begun) {  // nothing ran
+    m_waiting.clear();
+    m_inTransaction = false;
+    return true;
+  }
+  // A connection that broke lost the transaction: it is not opened again here.
+  bool ok = PQstatus(m_conn) == CONNECTION_OK;
   // A transaction in which a statement failed ends in a rollback, which COMMIT reports as "ROLLBACK".
-  const bool ok = PQresultStatus(answer) == PGRES_COMMAND_OK && std::string(PQcmdStatus(answer)) == "COMMIT";
-  if (!ok) m_log.Error("database commit failed: {}", Message(PQresultErrorMessage(answer)));
-  PQclear(answer);
+  if (ok) Exchange({}, "COMMIT", "COMMIT", ok);
+  m_inTransaction = false;
+  if (!ok) m_log.Error("database commit failed");
   return ok;
 }
 
 void PostgresConnection::Rollback() {
   if (!m_inTransaction) return;
   m_inTransaction = false;
-  Script("ROLLBACK");
+  m_waiting.clear();
+  if (m_begun) Script("ROLLBACK");
 }

@@ -37,6 +37,19 @@ std::optional<StoreSession::User> ServiceEnvelope::Authorise(const httplib::Requ
   return user;
 }
 
+std::optional<StoreSession::UserAccount> ServiceEnvelope::AuthoriseAccount(const httplib::Request& req,
+                                                                           httplib::Response& res,
+                                                                           StoreSession& db) const {
+  const std::int64_t now = m_clock();
+  const std::int64_t lifetimeMs = static_cast<std::int64_t>(m_config.tokens.lifetimeDays) * 86'400'000;
+  auto account = db.AccountForToken(req.get_header_value("Authorization"), now - lifetimeMs, now);
+  if (!account) {
+    m_log.Warn("{} refused: no valid login token", req.path);
+    Refuse(res, 401, 401, "not logged in");
+  }
+  return account;
+}
+
 void ServiceEnvelope::Once(StoreSession& db, const StoreSession::User& user, const httplib::Request& req,
                            const std::string& random, httplib::Response& res,
                            const std::function<Answer(StoreSession&)>& act) const {

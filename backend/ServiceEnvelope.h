@@ -32,6 +32,9 @@ class ServiceEnvelope {
   // The user whose unexpired login token the request carries; otherwise 401 is written to `res`.
   std::optional<StoreSession::User> Authorise(const httplib::Request& req, httplib::Response& res,
                                               StoreSession& db) const;
+  // The same with the user's balances and whether a withdrawal of theirs is due, asked in the same query.
+  std::optional<StoreSession::UserAccount> AuthoriseAccount(const httplib::Request& req, httplib::Response& res,
+                                                            StoreSession& db) const;
 
   // A money-moving request is acted on once: `act` runs inside one transaction that also remembers the
   // request (its path and signature, which covers its `random`) with its answer, and a repeat of the same

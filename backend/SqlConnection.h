@@ -12,6 +12,11 @@ enum class SqlDialect { Sqlite, Postgres };
 
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
 
+struct SqlStatement {
+  std::string sql;
+  std::vector<SqlValue> values;
+};
+
 struct SqlResult {
   std::vector<std::vector<std::optional<std::string>>> rows;
   std::int64_t affected = 0;  // rows an INSERT, UPDATE or DELETE changed
@@ -29,7 +34,13 @@ class SqlConnection {
   virtual SqlDialect dialect() const = 0;
   // Runs one statement; nothing, after one log line, when it fails.
   virtual std::optional<SqlResult> Run(const std::string& sql, const std::vector<SqlValue>& values = {}) = 0;
-  // Runs statements without values, one after the other (the schema); false at the first that fails.
+  // Runs statements that need nothing of each other's answers, in order: on PostgreSQL sent together, in one
+  // round trip (outside a transaction they then commit together). A result for each; nothing, after one log
+  // line, for the first that fails and for those after it.
+  virtual std::vector<std::optional<SqlResult>> RunAll(const std::vector<SqlStatement>& statements);
+  // Runs statements without values, one after the other (the schema); false at the first that fails. Inside a
+  // transaction on PostgreSQL a single command (a savepoint) may travel with the next statement instead, and
+  // a failure of it then shows there.
   virtual bool Script(const std::string& sql) = 0;
 
   // A transaction. On SQLite it holds the process's one writer slot from Begin to Commit or Rollback (SQLite

@@ -32,6 +32,14 @@ StoreSession::User ReadUser(const SqlResult& rows, size_t row, size_t first = 0)
   return user;
 }
 
+constexpr const char* kAddBalance =
+    "INSERT INTO balances(user_id, asset_type, hundredths) VALUES(?,?,?) ON CONFLICT(user_id, asset_type) "
+    "DO UPDATE SET hundredths = balances.hundredths + excluded.hundredths RETURNING hundredths";
+// The open envelope is unique per user and game: of two racing offers one is stored.
+constexpr const char* kOfferEnvelope =
+    "INSERT INTO envelopes(id, user_id, game_code, hundredths, offered_ms) VALUES(?,?,?,?,?) "
+    "ON CONFLICT DO NOTHING RETURNING id, hundredths, doubled";
+
 constexpr const char* kWithdrawalColumns =
     "w.id, w.user_id, u.uid, w.option_id, w.asset_type, w.payment_type, w.account, w.amount_hundredths, "
     "w.cost_hundredths, w.created_ms, w.settle_ms, w.settled_ms, w.status";
@@ -114,28 +122,37 @@ std::optional<StoreSession::User> StoreSession::FindVisitor(const std::string& v
 
 std::optional<StoreSession::LoginUser> StoreSession::LoginVisitor(const std::string& visitor,
                                                                   const std::string& country,
-                                                                  const std::string& timezone, std::int64_t nowMs,
-                                                                  bool& created) {
-  auto find = [&]() -> std::optional<LoginUser> {
-    const auto rows = Run(std::string("SELECT ") + kUserColumns +
-                              ", (SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 8), "
-                              "(SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 0) "
-                              "FROM users u WHERE u.visitor = ?",
-                          {visitor});
-    if (!rows || rows->empty()) return std::nullopt;
-    return LoginUser{ReadUser(*rows, 0), rows->Int(0, 7), rows->Int(0, 8)};
-  };
+                                                                  const std::string& timezone, const Token& token,
+                                                                  std::int64_t nowMs, bool& created) {
+  // The token goes in by the visitor, and the user is read after it: sent together, and on PostgreSQL one
+  // implicit transaction.
+  const std::vector<SqlStatement> login{
+      {"INSERT INTO tokens(token_hash, user_id, created_ms) SELECT CAST(? AS TEXT), u.id, CAST(? AS BIGINT) "
+       "FROM users u WHERE u.visitor = ? ON CONFLICT(user_id) DO UPDATE SET token_hash = excluded.token_hash, "
+       "created_ms = excluded.created_ms",
+       {token.hash, nowMs, visitor}},
+      {std::string("SELECT ") + kUserColumns +
+           ", (SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 8), "
+           "(SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 0) "
+           "FROM users u WHERE u.visitor = ?",
+       {visitor}}};
   created = false;
-  if (auto user = find()) return user;
-  // Two first logins of one visitor may race: one of them makes the user, both then read it.
-  const auto made = Run(
-      "INSERT INTO users(visitor, uid, uk, invitation, country, timezone, created_ms) VALUES(?,?,?,?,?,?,?) "
-      "ON CONFLICT DO NOTHING",
-      {visitor, SecureRandom::HexDigits(8), SecureRandom::HexDigits(8), SecureRandom::Alphanumeric(8), country,
-       timezone, nowMs});
-  if (!made) return std::nullopt;
-  created = made->affected == 1;
-  return find();
+  auto done = m_connection->RunAll(login);
+  if (!done[0] || !done[1]) return std::nullopt;
+  if (done[1]->empty()) {
+    // Two first logins of one visitor may race: one of them makes the user, both then log in.
+    const auto made = Run(
+        "INSERT INTO users(visitor, uid, uk, invitation, country, timezone, created_ms) VALUES(?,?,?,?,?,?,?) "
+        "ON CONFLICT DO NOTHING",
+        {visitor, SecureRandom::HexDigits(8), SecureRandom::HexDigits(8), SecureRandom::Alphanumeric(8), country,
+         timezone, nowMs});
+    if (!made) return std::nullopt;
+    created = made->affected == 1;
+    done = m_connection->RunAll(login);
+    if (!done[0] || !done[1] || done[1]->empty()) return std::nullopt;
+  }
+  if (done[0]->affected != 1) return std::nullopt;
+  return LoginUser{ReadUser(*done[1], 0), done[1]->Int(0, 7), done[1]->Int(0, 8)};
 }
 
 std::optional<StoreSession::User> StoreSession::FindUser(const std::string& uid) {
@@ -151,13 +168,6 @@ StoreSession::Token StoreSession::NewToken() {
   return token;
 }
 
-bool StoreSession::IssueToken(std::int64_t userId, const Token& token, std::int64_t nowMs) {
-  return Run("INSERT INTO tokens(token_hash, user_id, created_ms) VALUES(?,?,?) ON CONFLICT(user_id) DO UPDATE SET "
-             "token_hash = excluded.token_hash, created_ms = excluded.created_ms",
-             {token.hash, userId, nowMs})
-      .has_value();
-}
-
 std::optional<StoreSession::User> StoreSession::UserForToken(const std::string& token, std::int64_t issuedAfterMs) {
   if (token.empty()) return std::nullopt;
   const auto rows = Run(std::string("SELECT ") + kUserColumns +
@@ -165,6 +175,22 @@ std::optional<StoreSession::User> StoreSession::UserForToken(const std::string& 
                         {Sha256Hex(token), issuedAfterMs});
   if (!rows || rows->empty()) return std::nullopt;
   return ReadUser(*rows, 0);
+}
+
+std::optional<StoreSession::UserAccount> StoreSession::AccountForToken(const std::string& token,
+                                                                      std::int64_t issuedAfterMs, std::int64_t nowMs) {
+  if (token.empty()) return std::nullopt;
+  const auto rows = Run(std::string("SELECT ") + kUserColumns +
+                            ", (SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 8), "
+                            "(SELECT b.hundredths FROM balances b WHERE b.user_id = u.id AND b.asset_type = 0), "
+                            "EXISTS(SELECT 1 FROM withdrawals w WHERE w.user_id = u.id AND w.status = ? AND "
+                            "w.settle_ms <= ?) "
+                            "FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ? AND t.created_ms >= ?",
+                        {std::int64_t{kUnderReview}, nowMs, Sha256Hex(token), issuedAfterMs});
+  if (!rows || rows->empty()) return std::nullopt;
+  // EXISTS is 1 on SQLite and "t" on PostgreSQL.
+  const std::string due = rows->Text(0, 9);
+  return UserAccount{ReadUser(*rows, 0), rows->Int(0, 7), rows->Int(0, 8), due == "1" || due == "t"};
 }
 
 std::int64_t StoreSession::Balance(std::int64_t userId, int assetType) {
@@ -182,10 +208,7 @@ std::pair<std::int64_t, std::int64_t> StoreSession::CashAndCoins(std::int64_t us
 }
 
 std::optional<std::int64_t> StoreSession::AddBalance(std::int64_t userId, int assetType, std::int64_t deltaHundredths) {
-  const auto added =
-      Run("INSERT INTO balances(user_id, asset_type, hundredths) VALUES(?,?,?) ON CONFLICT(user_id, asset_type) "
-          "DO UPDATE SET hundredths = balances.hundredths + excluded.hundredths RETURNING hundredths",
-          {userId, std::int64_t{assetType}, deltaHundredths});
+  const auto added = Run(kAddBalance, {userId, std::int64_t{assetType}, deltaHundredths});
   if (!added || added->empty()) return std::nullopt;
   return added->Int(0, 0);
 }
@@ -212,12 +235,22 @@ std::optional<StoreSession::Envelope> StoreSession::OfferEnvelope(std::int64_t u
 std::optional<StoreSession::Envelope> StoreSession::OfferNextEnvelope(std::int64_t userId, const std::string& gameCode,
                                                                       std::int64_t hundredths, std::int64_t nowMs) {
   // The open envelope is unique per user and game: of two racing offers one is stored, and both answer it.
-  const auto made = Run("INSERT INTO envelopes(id, user_id, game_code, hundredths, offered_ms) VALUES(?,?,?,?,?) "
-                        "ON CONFLICT DO NOTHING RETURNING id, hundredths, doubled",
-                        {SecureRandom::HexDigits(8), userId, gameCode, hundredths, nowMs});
+  const auto made = Run(kOfferEnvelope, {SecureRandom::HexDigits(8), userId, gameCode, hundredths, nowMs});
   if (!made) return std::nullopt;
   if (!made->empty()) return ReadEnvelope(made);
   return OpenEnvelope(userId, gameCode);
+}
+
+std::optional<std::pair<std::int64_t, StoreSession::Envelope>> StoreSession::CreditAndOffer(
+    std::int64_t userId, const std::string& gameCode, std::int64_t paidHundredths, std::int64_t nextHundredths,
+    std::int64_t nowMs) {
+  const auto done = m_connection->RunAll(
+      {{kAddBalance, {userId, std::int64_t{8}, paidHundredths}},
+       {kOfferEnvelope, {SecureRandom::HexDigits(8), userId, gameCode, nextHundredths, nowMs}}});
+  if (!done[0] || done[0]->empty() || !done[1]) return std::nullopt;
+  const auto next = done[1]->empty() ? OpenEnvelope(userId, gameCode) : ReadEnvelope(done[1]);
+  if (!next) return std::nullopt;
+  return std::pair{done[0]->Int(0, 0), *next};
 }
 
 std::optional<StoreSession::Envelope> StoreSession::PayOpenEnvelope(std::int64_t userId, const std::string& gameCode,
@@ -274,19 +307,19 @@ std::optional<StoreSession::SeenRequest> StoreSession::ClaimRequest(std::int64_t
                                                                     int keep, bool& ok) {
   // Dropping what is past the window or beyond the newest `keep` walks the user's entries: done for one
   // claim in sixteen (the signature is an MD5 in hex, so its first digit is as good as a die).
-  if (!sign.empty() && sign[0] == '0' &&
-      !Run("DELETE FROM seen_requests WHERE user_id = ?1 AND (at_ms < ?2 OR at_ms < (SELECT s.at_ms FROM "
-           "seen_requests s WHERE s.user_id = ?1 ORDER BY s.at_ms DESC LIMIT 1 OFFSET ?3))",
-           {userId, forgetBeforeMs, std::int64_t{keep}})) {
-    ok = false;
-    return std::nullopt;
-  }
+  std::vector<SqlStatement> statements;
+  if (!sign.empty() && sign[0] == '0')
+    statements.push_back({"DELETE FROM seen_requests WHERE user_id = ?1 AND (at_ms < ?2 OR at_ms < (SELECT s.at_ms "
+                          "FROM seen_requests s WHERE s.user_id = ?1 ORDER BY s.at_ms DESC LIMIT 1 OFFSET ?3))",
+                          {userId, forgetBeforeMs, std::int64_t{keep}}});
   // A request seen before the window counts as new: its entry starts again.
-  const auto claimed = Run(
-      "INSERT INTO seen_requests(user_id, path, sign, random, at_ms, status, answer) VALUES(?1, ?2, ?3, ?4, ?5, 0, '') "
-      "ON CONFLICT(user_id, path, sign) DO UPDATE SET random = excluded.random, at_ms = excluded.at_ms, status = 0, "
-      "answer = '' WHERE seen_requests.at_ms < ?6",
-      {userId, path, sign, random, nowMs, forgetBeforeMs});
+  statements.push_back(
+      {"INSERT INTO seen_requests(user_id, path, sign, random, at_ms, status, answer) VALUES(?1, ?2, ?3, ?4, ?5, 0, "
+       "'') ON CONFLICT(user_id, path, sign) DO UPDATE SET random = excluded.random, at_ms = excluded.at_ms, "
+       "status = 0, answer = '' WHERE seen_requests.at_ms < ?6",
+       {userId, path, sign, random, nowMs, forgetBeforeMs}});
+  const auto done = m_connection->RunAll(statements);
+  const auto& claimed = done.back();
   ok = claimed.has_value();
   if (!ok || claimed->affected == 1) return std::nullopt;
   const auto seen =
@@ -320,11 +353,9 @@ std::vector<StoreSession::Withdrawal> StoreSession::Withdrawals(std::int64_t use
                              {userId, std::int64_t{assetType}}));
 }
 
-bool StoreSession::HasDueWithdrawals(std::int64_t nowMs, std::optional<std::int64_t> userId) {
-  const auto rows = userId ? Run("SELECT 1 FROM withdrawals WHERE user_id = ? AND status = ? AND settle_ms <= ? LIMIT 1",
-                                 {*userId, std::int64_t{kUnderReview}, nowMs})
-                           : Run("SELECT 1 FROM withdrawals WHERE status = ? AND settle_ms <= ? LIMIT 1",
-                                 {std::int64_t{kUnderReview}, nowMs});
+bool StoreSession::HasDueWithdrawals(std::int64_t nowMs) {
+  const auto rows = Run("SELECT 1 FROM withdrawals WHERE status = ? AND settle_ms <= ? LIMIT 1",
+                        {std::int64_t{kUnderReview}, nowMs});
   return rows && !rows->empty();
 }
 

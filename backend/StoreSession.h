@@ -118,17 +118,29 @@ class StoreSession {
     std::int64_t coinHundredths = 0;
   };
 
+  // A user as the account's requests need it: the balances, and whether a withdrawal under review is due.
+  struct UserAccount {
+    User user;
+    std::int64_t cashHundredths = 0;
+    std::int64_t coinHundredths = 0;
+    bool dueWithdrawals = false;
+  };
+
   std::optional<User> FindVisitor(const std::string& visitor);
-  // The visitor's user and balances (one query), the user made on first login; `created` says which.
+  // The visitor's login: `token` becomes the user's one token (the earlier one stops working, whichever
+  // instance issued it) and the user comes back with the balances, the user made on first login; `created`
+  // says which. On PostgreSQL one round trip for a known visitor.
   std::optional<LoginUser> LoginVisitor(const std::string& visitor, const std::string& country,
-                                        const std::string& timezone, std::int64_t nowMs, bool& created);
+                                        const std::string& timezone, const Token& token, std::int64_t nowMs,
+                                        bool& created);
   std::optional<User> FindUser(const std::string& uid);
   // A fresh random token; made outside any transaction, so that a transaction holds no lock while it is made.
   static Token NewToken();
-  // `token` becomes the user's one token: the earlier one stops working, whichever instance issued it.
-  bool IssueToken(std::int64_t userId, const Token& token, std::int64_t nowMs);
   // The user of a token issued at `issuedAfterMs` or later; older tokens have expired.
   std::optional<User> UserForToken(const std::string& token, std::int64_t issuedAfterMs);
+  // The same with the balances and whether a withdrawal of the user's is due at `nowMs`, in one query.
+  std::optional<UserAccount> AccountForToken(const std::string& token, std::int64_t issuedAfterMs,
+                                             std::int64_t nowMs);
 
   std::int64_t Balance(std::int64_t userId, int assetType);
   // Cash (asset type 8) and coins (0), asked together.
@@ -146,6 +158,11 @@ class StoreSession {
   // have been offered meanwhile, that one).
   std::optional<Envelope> OfferNextEnvelope(std::int64_t userId, const std::string& gameCode, std::int64_t hundredths,
                                             std::int64_t nowMs);
+  // Credits a paid envelope and offers the next, as AddBalance and OfferNextEnvelope, sent together: the cash
+  // balance after it and the envelope on offer, or nothing on failure.
+  std::optional<std::pair<std::int64_t, Envelope>> CreditAndOffer(std::int64_t userId, const std::string& gameCode,
+                                                                  std::int64_t paidHundredths,
+                                                                  std::int64_t nextHundredths, std::int64_t nowMs);
   // Marks the user's open envelope paid, in one statement, so that of two requests racing only one gets it;
   // nothing when none was open.
   std::optional<Envelope> PayOpenEnvelope(std::int64_t userId, const std::string& gameCode, std::int64_t nowMs);
@@ -171,8 +188,8 @@ class StoreSession {
 
   bool InsertWithdrawal(const Withdrawal& withdrawal);
   std::vector<Withdrawal> Withdrawals(std::int64_t userId, int assetType);
-  // Whether any withdrawal under review (of one user, or of any) is due.
-  bool HasDueWithdrawals(std::int64_t nowMs, std::optional<std::int64_t> userId);
+  // Whether any withdrawal under review is due (AccountForToken says it of one user).
+  bool HasDueWithdrawals(std::int64_t nowMs);
   int OptionUses(std::int64_t userId, const std::string& optionId);  // withdrawals of it that did not fail
   // Claims a once-only option for a withdrawal; false when the user holds it already.
   bool ClaimOption(std::int64_t userId, const std::string& optionId, const std::string& withdrawalId);

@@ -560,12 +560,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "backend_bench: %s\n", database->error().c_str());
       return 1;
     }
-    const std::string one = database->CreateDatabase();
-    const std::string two = database->CreateDatabase();
-    add("PostgreSQL, 1 instance", {backend(one)}, wire, "/healthz");
-    add("PostgreSQL, 2 instances", {backend(two), backend(two)}, wire, "/healthz",
-        {&options.serverCpus, &options.secondCpus});
-    targets[targets.size() - 2].postgres = targets.back().postgres = true;
+    // With a baseline, the earlier build runs over a database of its own beside this one, one and two instances.
+    for (const std::string& build : {program, options.baseline}) {
+      if (build.empty()) continue;
+      const std::string suffix = build == program ? "" : ", earlier build";
+      auto command = [&](const std::string& db) {
+        return std::vector<std::string>{build, "--config", configFile.string(), "--log-level", options.logLevel,
+                                        "--db", db};
+      };
+      const std::string one = database->CreateDatabase();
+      const std::string two = database->CreateDatabase();
+      add("PostgreSQL, 1 instance" + suffix, {command(one)}, wire, "/healthz");
+      add("PostgreSQL, 2 instances" + suffix, {command(two), command(two)}, wire, "/healthz",
+          {&options.serverCpus, &options.secondCpus});
+      targets[targets.size() - 2].postgres = targets.back().postgres = true;
+    }
   }
 
   std::printf("%d worker threads per server, %.1f s per cell, %d round(s), %u cores; CPUs: load generator %s, "
@@ -660,19 +669,21 @@ int main(int argc, char** argv) {
                 median(key, &Cell::p50), median(key, &Cell::p99), median(key, &Cell::cpuMicroseconds),
                 median(key, &Cell::databaseCpuMicroseconds), ratioText.c_str());
   }
-  if (options.postgres) {
-    std::printf("\nPostgreSQL, two instances over one (median of the rounds' quotients): ");
-    for (const Op op : wire)
-      for (int clients : options.clientCounts) {
-        const auto& one = cells[fmt::format("PostgreSQL, 1 instance|{}|{}", Name(op), clients)];
-        const auto& two = cells[fmt::format("PostgreSQL, 2 instances|{}|{}", Name(op), clients)];
-        if (clients < 16 || one.empty() || two.size() != one.size()) continue;
-        std::vector<double> quotients;
-        for (size_t r = 0; r < one.size(); ++r) quotients.push_back(one[r].rps > 0 ? two[r].rps / one[r].rps : 0.0);
-        std::printf("%s@%d %.2fx  ", Name(op), clients, Median(quotients));
-      }
-    std::printf("\n");
-  }
+  if (options.postgres)
+    for (const std::string suffix : {"", ", earlier build"}) {
+      if (!suffix.empty() && options.baseline.empty()) continue;
+      std::printf("\nPostgreSQL%s, two instances over one (median of the rounds' quotients): ", suffix.c_str());
+      for (const Op op : wire)
+        for (int clients : options.clientCounts) {
+          const auto& one = cells[fmt::format("PostgreSQL, 1 instance{}|{}|{}", suffix, Name(op), clients)];
+          const auto& two = cells[fmt::format("PostgreSQL, 2 instances{}|{}|{}", suffix, Name(op), clients)];
+          if (clients < 16 || one.empty() || two.size() != one.size()) continue;
+          std::vector<double> quotients;
+          for (size_t r = 0; r < one.size(); ++r) quotients.push_back(one[r].rps > 0 ? two[r].rps / one[r].rps : 0.0);
+          std::printf("%s@%d %.2fx  ", Name(op), clients, Median(quotients));
+        }
+      std::printf("\n");
+    }
   targets.clear();
   database.reset();
   std::error_code ec;

@@ -70,8 +70,10 @@ TEST(StoreTest, ADatabaseOfTheFirstBackendIsMigratedAndKeepsItsData) {
     ASSERT_TRUE(open);
     EXPECT_EQ(open->id, "e1") << "the older offer stays, the duplicate is gone";
     EXPECT_EQ(session.OptionUses(user->id, "paypal-1"), 1);
-    ASSERT_TRUE(session.IssueToken(user->id, StoreSession::NewToken(), 1700000000000));
-    ASSERT_TRUE(session.IssueToken(user->id, StoreSession::NewToken(), 1700000001000));
+    bool created = true;
+    ASSERT_TRUE(session.LoginVisitor("idfa:old-visitor", "US", "GMT", StoreSession::NewToken(), 1700000000000, created));
+    ASSERT_TRUE(session.LoginVisitor("idfa:old-visitor", "US", "GMT", StoreSession::NewToken(), 1700000001000, created));
+    EXPECT_FALSE(created) << "the migrated user logs in";
     const auto summary = session.Summary("u0000001");
     ASSERT_TRUE(summary && summary->tokenIssuedMs);
     EXPECT_EQ(*summary->tokenIssuedMs, 1700000001000) << "one token per user";
@@ -93,7 +95,7 @@ TEST(StoreTest, TransactionsRunningAtOnceKeepWhatSucceededAndDropWhatFailed) {
         StoreSession db = store->Session();
         const bool kept = db.Transact([&](StoreSession& tx) {
           bool created = false;
-          const auto user = tx.LoginVisitor("idfa:v" + std::to_string(i), "US", "GMT", 1, created);
+          const auto user = tx.LoginVisitor("idfa:v" + std::to_string(i), "US", "GMT", StoreSession::NewToken(), 1, created);
           return user && tx.AddBalance(user->user.id, 8, 100) && i % 3 != 0;
         });
         committed += kept;
