@@ -11,6 +11,7 @@
 #include "rewardsdk/ui/ButtonClickHelper.h"
 #include "rewardsdk/ui/HistoryItem.h"
 #include "rewardsdk/ui/NumberFormat.h"
+#include "rewardsdk/ui/RowPool.h"
 
 namespace {
 constexpr int kSettled = 3;
@@ -40,13 +41,7 @@ void HistoryPanel::Show(int assetType) {
   });
 }
 
-void HistoryPanel::ResetRows() {
-  for (const auto& row : use)
-    if (row) pool.push_back(row);
-  use.clear();
-  std::erase_if(pool, [](const engine::Ref<HistoryItem>& row) { return !row; });
-  for (const auto& row : pool) row->gameObject().SetActive(false);
-}
+void HistoryPanel::ResetRows() { ReleaseRows(use, pool); }
 
 void HistoryPanel::OnHistory(bool success, const std::vector<WithdrawData>& list) {
   if (!success) return;
@@ -59,17 +54,7 @@ void HistoryPanel::OnHistory(bool success, const std::vector<WithdrawData>& list
   withdrawDatas = list;
   engine::GameObject* container = parent.Get();
   for (size_t i = 0; i < withdrawDatas.size(); ++i) {
-    HistoryItem* row = nullptr;
-    if (!pool.empty()) {
-      row = pool.back().Get();
-      pool.pop_back();
-      row->gameObject().SetActive(true);
-    } else if (itemOri && container) {
-      engine::Scene& scene = gameObject().scene();
-      engine::Scene::BuildScope scope(scene);
-      engine::GameObject* made = itemOri(scene, &container->transform());
-      row = made ? made->GetComponent<HistoryItem>() : nullptr;
-    }
+    HistoryItem* row = TakeRow(pool, itemOri, gameObject().scene(), container);
     if (!row) continue;
     withdrawDatas[i].type = type;
     row->SetData(withdrawDatas[i]);

@@ -8,6 +8,7 @@
 #include "rewardsdk/ui/ButtonClickHelper.h"
 #include "rewardsdk/ui/HistoryPanel.h"
 #include "rewardsdk/ui/NumberFormat.h"
+#include "rewardsdk/ui/RowPool.h"
 #include "rewardsdk/ui/WithdrawItem.h"
 #include "rewardsdk/ui/ZTWithdrawView.h"
 
@@ -39,30 +40,14 @@ void MoneyPanel::ShowBalance() {
   if (engine::Text* amount = amountText.Get()) amount->SetText(symbol + NumberFormat::F2(ZTGlobalData::moneyAmount));
 }
 
-void MoneyPanel::ResetLayout() {
-  for (const auto& row : use)
-    if (row) pool.push_back(row);
-  use.clear();
-  std::erase_if(pool, [](const engine::Ref<WithdrawItem>& row) { return !row; });
-  for (const auto& row : pool) row->gameObject().SetActive(false);
-}
+void MoneyPanel::ResetLayout() { ReleaseRows(use, pool); }
 
 void MoneyPanel::Layout() {
   withdrawDatas = ZTGlobalData::withdrawDatas;
   ShowBalance();
   engine::GameObject* list = parent.Get();
   for (size_t i = 0; i < withdrawDatas.size(); ++i) {
-    WithdrawItem* row = nullptr;
-    if (!pool.empty()) {
-      row = pool.back().Get();
-      pool.pop_back();
-      row->gameObject().SetActive(true);
-    } else if (oriItem && list) {
-      engine::Scene& scene = gameObject().scene();
-      engine::Scene::BuildScope scope(scene);
-      engine::GameObject* made = oriItem(scene, &list->transform());
-      row = made ? made->GetComponent<WithdrawItem>() : nullptr;
-    }
+    WithdrawItem* row = TakeRow(pool, oriItem, gameObject().scene(), list);
     if (!row) continue;
     use.emplace_back(row);
     WithdrawData& option = withdrawDatas[i];

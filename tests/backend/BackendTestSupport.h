@@ -1,6 +1,6 @@
 #pragma once
 // What the backend's tests share: the test keys and a recorder of the backend's log lines. A free loopback
-// port comes from the test support library (ThrowawayPostgres.h), which the benchmarks link too.
+// port comes from the test support library (ThrowawayPostgres.h), which the backend benchmark builds too.
 #include <mutex>
 #include <string>
 #include <utility>

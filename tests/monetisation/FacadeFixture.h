@@ -19,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "monetisation/ads/ZentilAds.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TestFolder.h"
 
 namespace facadetest {
 
@@ -28,10 +29,7 @@ inline void At(double seconds) { engine::Time::BeginFrame(static_cast<float>(sec
 class FacadeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("mosaic-facade-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
+    dataDir = testsupport::FreshTestFolder("mosaic-facade");
     ResetServices();
     StartApp();
     logLines.Clear();  // the test's lines, not those of the app's start

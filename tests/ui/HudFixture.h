@@ -25,6 +25,7 @@
 #include "rewardsdk/services/Net.h"
 #include "ui/AudioManager.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TestFolder.h"
 #include "ui/UIManager.h"
 
 namespace hudtest {
@@ -34,10 +35,7 @@ using testsupport::LogLines;
 class HudFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("mosaic-hud-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
+    dataDir = testsupport::FreshTestFolder("mosaic-hud");
     UIManager::SetDrawSeed(std::nullopt);
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/EventLog.h"
 #include "engine/platform/internal/JsonLinesFile.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -78,9 +79,7 @@ class ErrorLines {
 class EventLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("mosaic-eventlog-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = testsupport::FreshTestFolder("mosaic-eventlog");
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -16,6 +16,7 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiSubsystem.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TestFolder.h"
 
 namespace standin {
 
@@ -24,10 +25,7 @@ class StandInFixture : public ::testing::Test {
   explicit StandInFixture(bool headless = true) : m_headless(headless) {}
 
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("mosaic-standin-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
+    dataDir = testsupport::FreshTestFolder("mosaic-standin");
     engine::AppConfig config;
     config.headless = m_headless;
     config.dataDir = dataDir;

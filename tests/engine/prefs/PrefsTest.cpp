@@ -10,6 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsBatch.h"
 #include "tests/engine/prefs/CrashPoints.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ namespace fs = std::filesystem;
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("mosaic-prefs-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = testsupport::FreshTestFolder("mosaic-prefs");
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -30,6 +30,7 @@
 #include "game/LevelGenerator.h"
 #include "game/LevelManager.h"
 #include "game/PlayerController.h"
+#include "tests/support/TestFolder.h"
 
 namespace playtest {
 
@@ -58,10 +59,7 @@ class BeforePhysicsStep : public engine::Subsystem {
 class PlayFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("mosaic-play-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
+    root = testsupport::FreshTestFolder("mosaic-play");
     std::filesystem::create_directories(root);
     // The game's own content, with the level table and the pictures left for the test to write.
     std::filesystem::copy(MOSAIC_ASSET_DIR, root / "assets", std::filesystem::copy_options::recursive);

@@ -10,14 +10,12 @@
 
 #include "engine/app/App.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/TestFolder.h"
 
 class SessionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("mosaic-session-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
+    root = testsupport::FreshTestFolder("mosaic-session");
     std::filesystem::create_directories(root / "assets/Data");
     std::filesystem::create_directories(root / "assets/Textures/PixelImages");
     WriteAsset("Data/Skin.csv", "_ID,_Name,_Type\n1,Classic,0\n");

@@ -47,6 +47,23 @@ class ClientTest : public ::testing::Test {
     ZTConfig::Use(sdktest::TestConfig(server.Url()));
     sdk.CreateClients();
   }
+  // The outcome of one strategy request; `answered` is false when no answer came.
+  struct Fetched {
+    bool answered = false;
+    bool success = false;
+    std::optional<std::vector<StrategyItem>> items;
+  };
+  Fetched FetchStrategy(const std::string& code, const std::optional<TextMap>& bizData = std::nullopt) {
+    Fetched fetched;
+    bool done = false;
+    sdk.strategy->FetchStrategy(code, bizData, [&](bool ok, const auto& list) {
+      fetched.success = ok;
+      fetched.items = list;
+      done = true;
+    });
+    fetched.answered = sdk.RunUntil([&] { return done; });
+    return fetched;
+  }
   nettest::LoopbackServer server;
   SdkHarness sdk;
 };
@@ -275,17 +292,11 @@ TEST_F(ClientTest, StrategyFallsBackFromExptToMetAndCleansValues) {
                       "application/json");
     });
   });
-  std::optional<std::vector<StrategyItem>> items;
-  bool success = false;
-  bool done = false;
-  sdk.strategy->FetchStrategy("4", std::nullopt, [&](bool ok, const auto& list) {
-    success = ok;
-    items = list;
-    done = true;
-  });
-  ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
-  EXPECT_TRUE(success);
+  const Fetched fetched = FetchStrategy("4");
+  ASSERT_TRUE(fetched.answered);
+  EXPECT_TRUE(fetched.success);
   EXPECT_EQ(exptData.Get(), metData.Get()) << "the fallback sends the same envelope";
+  const auto& items = fetched.items;
   ASSERT_TRUE(items && items->size() == 1 && (*items)[0].variables.size() == 2);
   EXPECT_EQ((*items)[0].variables[0].var_value, "1");
   EXPECT_EQ((*items)[0].variables[1].var_value, "abc");
@@ -319,19 +330,12 @@ TEST_F(ClientTest, StrategyDataThatCannotBeReadFallsBackToTheSecondPath) {
     SCOPED_TRACE(c.name);
     exptAnswer.Set(c.exptData);
     const int hitsBefore = metHits;
-    std::optional<std::vector<StrategyItem>> items;
-    bool success = false;
-    bool done = false;
-    sdk.strategy->FetchStrategy("insstrategy", std::nullopt, [&](bool ok, const auto& list) {
-      success = ok;
-      items = list;
-      done = true;
-    });
-    ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
+    const Fetched fetched = FetchStrategy("insstrategy");
+    ASSERT_TRUE(fetched.answered);
     EXPECT_EQ(metHits - hitsBefore, 1);
-    EXPECT_TRUE(success);
-    ASSERT_TRUE(items && items->size() == 1);
-    EXPECT_EQ((*items)[0].business_code, "insstrategy");
+    EXPECT_TRUE(fetched.success);
+    ASSERT_TRUE(fetched.items && fetched.items->size() == 1);
+    EXPECT_EQ((*fetched.items)[0].business_code, "insstrategy");
   }
 }
 
@@ -345,14 +349,9 @@ TEST_F(ClientTest, StrategyWithoutDataOnBothPathsFailsAfterTwoErrorLines) {
       });
   });
   sdktest::LogRecorder log;
-  bool done = false;
-  bool success = true;
-  sdk.strategy->FetchStrategy("RewardModel", TextMap{{"channel_sea", "Organic"}}, [&](bool ok, const auto&) {
-    success = ok;
-    done = true;
-  });
-  ASSERT_TRUE(sdk.RunUntil([&] { return done; }));
-  EXPECT_FALSE(success);
+  const Fetched fetched = FetchStrategy("RewardModel", TextMap{{"channel_sea", "Organic"}});
+  ASSERT_TRUE(fetched.answered);
+  EXPECT_FALSE(fetched.success);
   EXPECT_EQ(hits, 2);
   EXPECT_EQ(log.Count(" 策略未配置"), 2);
   EXPECT_TRUE(log.Has(std::string(StrategyNet::API_EXPT) + " 策略未配置"));

@@ -37,6 +37,7 @@
 #include "rewardsdk/services/Net.h"
 #include "tests/backend/BackendTestSupport.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TestFolder.h"
 
 namespace sdktest {
 
@@ -65,10 +66,7 @@ inline void ResetSdkState() {
 class SdkFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("mosaic-sdk-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
+    dataDir = testsupport::FreshTestFolder("mosaic-sdk");
     ResetSdkState();
     attribution.delaySeconds = 0.5f;
     engine::Network::SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);

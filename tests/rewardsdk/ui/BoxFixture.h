@@ -34,6 +34,7 @@
 #include "rewardsdk/services/Net.h"
 #include "rewardsdk/ui/ZTBoxView.h"
 #include "rewardsdk/ui/ZTToastView.h"
+#include "tests/support/TestFolder.h"
 
 namespace boxtest {
 
@@ -66,10 +67,7 @@ class Observer : public ZTRedLifeDelegate {
 class BoxFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("mosaic-box-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
+    dataDir = testsupport::FreshTestFolder("mosaic-box");
   }
   void TearDown() override {
     app.reset();
