@@ -183,9 +183,9 @@ void BackendStore::GiveBack(std::unique_ptr<SqlConnection> connection) {
   m_returned.notify_one();
 }
 
-bool BackendStore::Combine(StoreSession& session, const std::function<bool(StoreSession&)>& body) {
+bool BackendStore::Combine(StoreSession& session, const std::function<bool(StoreSession&)>& body, bool undone) {
   constexpr size_t kMostPerTransaction = 64;
-  Waiting mine{&body};
+  Waiting mine{&body, undone};
   {
     std::lock_guard lock(m_combineMutex);
     m_waiting.push_back(&mine);
@@ -210,12 +210,13 @@ bool BackendStore::Combine(StoreSession& session, const std::function<bool(Store
   // One body alone needs no savepoint: its failure undoes the transaction.
   const bool alone = batch.size() == 1;
   for (Waiting* waiting : batch) {
-    waiting->committed = open && (alone || session.Savepoint("request")) && (*waiting->body)(session);
-    if (!open || alone) continue;
+    const bool savepoint = !alone && waiting->undone;
+    waiting->committed = open && (!savepoint || session.Savepoint("request")) && (*waiting->body)(session);
+    if (!open || !savepoint) continue;
     if (!waiting->committed) session.RollbackToSavepoint("request");
     open = session.ReleaseSavepoint("request");
   }
-  open = open && (!alone || batch.front()->committed);
+  open = open && (!alone || batch.front()->committed || !batch.front()->undone);
   const bool committed = open && session.Commit();
   if (!committed) session.Rollback();
   // The turn goes on to the first request that came meanwhile, if any, before the batch's requests are woken.

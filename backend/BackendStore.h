@@ -45,12 +45,14 @@ class BackendStore {
       : m_dialect(dialect), m_description(std::move(description)), m_log(log) {}
   bool Migrate(SqlConnection& connection);
   void GiveBack(std::unique_ptr<SqlConnection> connection);
-  // SQLite's transactions, combined: see StoreSession::Transact.
-  bool Combine(StoreSession& session, const std::function<bool(StoreSession&)>& body);
+  // SQLite's transactions, combined: see StoreSession::Transact. A body `undone` on failure runs inside a
+  // savepoint of its own; one whose statements each hold alone (StoreSession::Apply) needs none.
+  bool Combine(StoreSession& session, const std::function<bool(StoreSession&)>& body, bool undone);
   // A body waiting for a transaction. `state` is 0 while it waits, 1 once its transaction ended, 2 when its
   // request is to run the next transaction; each waiter sleeps on its own state.
   struct Waiting {
     const std::function<bool(StoreSession&)>* body;
+    bool undone = true;
     bool committed = false;
     std::atomic<int> state{0};
   };

@@ -104,7 +104,7 @@ bool StoreSession::RollbackToSavepoint(const char* name) {
 }
 
 bool StoreSession::Transact(const std::function<bool(StoreSession&)>& body) {
-  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body);
+  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body, true);
   if (!Begin()) return false;
   if (!body(*this)) {
     Rollback();
@@ -113,7 +113,7 @@ bool StoreSession::Transact(const std::function<bool(StoreSession&)>& body) {
   return Commit();
 }
 bool StoreSession::Apply(const std::function<bool(StoreSession&)>& body) {
-  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body);
+  if (m_connection->dialect() == SqlDialect::Sqlite) return m_store->Combine(*this, body, false);
   return m_connection->Usable() && body(*this);
 }
 bool StoreSession::Ping() { return m_connection->Usable() && Run("SELECT 1").has_value(); }

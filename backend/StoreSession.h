@@ -91,9 +91,10 @@ class StoreSession {
   // must not start another transaction.
   bool Transact(const std::function<bool(StoreSession&)>& body);
   // Runs `body`, whose statements each keep their rule alone and need no transaction around them: on SQLite
-  // as Transact (a write takes the writer's turn anyway, and shares its commit with the others waiting), on
-  // PostgreSQL each statement committed as it runs, without the round trips of BEGIN and COMMIT. False when
-  // `body` failed; what it wrote before failing may stay.
+  // as Transact (a write takes the writer's turn anyway, and shares its commit with the others waiting) but
+  // without a savepoint of its own, on PostgreSQL each statement committed as it runs (statements sent
+  // together commit together), without the round trips of BEGIN and COMMIT. False when `body` failed; what
+  // it wrote before failing may stay.
   bool Apply(const std::function<bool(StoreSession&)>& body);
 
   bool Begin();
