@@ -69,6 +69,12 @@ CREATE INDEX push_messages_topic ON push_messages(topic, id);
 CREATE TABLE push_handed(message_id BIGINT NOT NULL, user_id BIGINT NOT NULL, PRIMARY KEY(message_id, user_id));
 )";
 
+// Whether a user has a withdrawal due, asked by every account request: found in the index, not by walking all
+// of the user's withdrawals.
+constexpr const char* kVersion4 = R"(
+CREATE INDEX withdrawals_user_due ON withdrawals(user_id, status, settle_ms);
+)";
+
 // A waiter sleeps in the kernel at once: the standard library's atomic wait first spins and yields its core
 // over and over, which on a busy machine takes the time the request running the transaction needs.
 static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
@@ -147,7 +153,7 @@ bool BackendStore::Migrate(SqlConnection& connection) {
                 kSchemaVersion);
     return false;
   }
-  const char* steps[] = {kVersion1, kVersion2, kVersion3};
+  const char* steps[] = {kVersion1, kVersion2, kVersion3, kVersion4};
   for (std::int64_t next = current + 1; next <= kSchemaVersion; ++next) {
     if (!connection.Script(ForDialect(steps[next - 1], m_dialect)) ||
         !connection.Run("INSERT INTO schema_version(version) VALUES(?)", {next})) {

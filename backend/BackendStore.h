@@ -19,7 +19,7 @@
 class BackendStore {
  public:
   // The schema version this build writes.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
   // `where`: a file path, or ":memory:" or empty for a database in memory (SQLite), or a "postgresql://" URI.
   // `poolSize` connections (0: 8; a database in memory has one). Nothing, after one log line, when the database

@@ -175,13 +175,18 @@ std::vector<std::optional<SqlResult>> PostgresConnection::Exchange(const std::ve
       return results;
     }
   }
-  std::vector<std::string> commands = std::move(m_waiting);
+  std::vector<Waiting> commands = std::move(m_waiting);
   m_waiting.clear();
   if (m_inTransaction) m_begun = true;
   const size_t total = commands.size() + statements.size() + (command ? 1 : 0);
   bool sent = PQenterPipelineMode(m_conn) == 1;
-  for (size_t i = 0; sent && i < commands.size(); ++i)
-    sent = PQsendQueryParams(m_conn, commands[i].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  for (size_t i = 0; sent && i < commands.size(); ++i) {
+    const Texts texts(commands[i].values);
+    sent = commands[i].name
+               ? PQsendQueryPrepared(m_conn, commands[i].name->c_str(), static_cast<int>(commands[i].values.size()),
+                                     texts.pointers.data(), nullptr, nullptr, 0) == 1
+               : PQsendQueryParams(m_conn, commands[i].sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  }
   for (size_t i = 0; sent && i < statements.size(); ++i) {
     const Texts texts(statements[i].values);
     sent = PQsendQueryPrepared(m_conn, names[i]->c_str(), static_cast<int>(statements[i].values.size()),
@@ -237,10 +242,24 @@ std::vector<std::optional<SqlResult>> PostgresConnection::Exchange(const std::ve
   return results;
 }
 
+bool PostgresConnection::RunDeferred(const std::string& sql, const std::vector<SqlValue>& values) {
+  if (!m_inTransaction) return Run(sql, values).has_value();
+  if (PQstatus(m_conn) != CONNECTION_OK) return false;
+  if (!m_prepared.count(sql) && !m_waiting.empty()) {
+    bool ok = true;
+    Exchange({}, nullptr, nullptr, ok);
+    if (!ok) return false;
+  }
+  const std::string* name = Prepared(sql);
+  if (!name) return false;
+  m_waiting.push_back(Waiting{sql, values, name});
+  return true;
+}
+
 bool PostgresConnection::Script(const std::string& sql) {
   if (!Usable()) return false;
   if (m_inTransaction && sql.find(';') == std::string::npos) {
-    m_waiting.push_back(sql);
+    m_waiting.push_back(Waiting{sql, {}, nullptr});
     return true;
   }
   if (!m_waiting.empty()) {
@@ -260,7 +279,7 @@ bool PostgresConnection::Begin() {
   if (!Usable()) return false;
   m_inTransaction = true;
   m_begun = false;
-  m_waiting.assign(1, "BEGIN");
+  m_waiting.assign(1, Waiting{"BEGIN", {}, nullptr});
   return true;
 }
 
@@ -276,7 +295,11 @@ bool PostgresConnection::Commit() {
   // A transaction in which a statement failed ends in a rollback, which COMMIT reports as "ROLLBACK".
   if (ok) Exchange({}, "COMMIT", "COMMIT", ok);
   m_inTransaction = false;
-  if (!ok) m_log.Error("database commit failed");
+  if (!ok) {
+    m_log.Error("database commit failed");
+    // A command that failed before the COMMIT in its pipeline leaves the transaction open, and aborted.
+    if (PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
+  }
   return ok;
 }
 

@@ -5,8 +5,8 @@
 // that broke (the server restarted) is opened again before its next use.
 //
 // Round trips are what a request waits for and what the database server spends most of its time on, so
-// BEGIN and the savepoint commands of a transaction wait and travel with the next statement (or the COMMIT),
-// and statements given together go in one pipeline.
+// BEGIN, the savepoint commands and the writes nobody reads of a transaction wait and travel with the next
+// statement (or the COMMIT), and statements given together go in one pipeline.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +33,7 @@ class PostgresConnection final : public SqlConnection {
   SqlDialect dialect() const override { return SqlDialect::Postgres; }
   std::optional<SqlResult> Run(const std::string& sql, const std::vector<SqlValue>& values) override;
   std::vector<std::optional<SqlResult>> RunAll(const std::vector<SqlStatement>& statements) override;
+  bool RunDeferred(const std::string& sql, const std::vector<SqlValue>& values) override;
   bool Script(const std::string& sql) override;
   bool Begin() override;
   bool Commit() override;
@@ -56,6 +57,12 @@ class PostgresConnection final : public SqlConnection {
   pg_conn* m_conn = nullptr;
   bool m_inTransaction = false;
   bool m_begun = false;                 // BEGIN of the open transaction has gone to the server
-  std::vector<std::string> m_waiting;   // commands without values that go with the next statement
+  // What goes with the next statement or the COMMIT: commands without values, and writes nobody reads.
+  struct Waiting {
+    std::string sql;
+    std::vector<SqlValue> values;
+    const std::string* name;  // prepared name of a write; none for a command
+  };
+  std::vector<Waiting> m_waiting;
   std::unordered_map<std::string, std::string> m_prepared;  // SQL text -> statement name
 };

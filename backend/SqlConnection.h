@@ -38,6 +38,12 @@ class SqlConnection {
   // round trip (outside a transaction they then commit together). A result for each; nothing, after one log
   // line, for the first that fails and for those after it.
   virtual std::vector<std::optional<SqlResult>> RunAll(const std::vector<SqlStatement>& statements);
+  // A write inside a transaction whose answer nobody reads: on PostgreSQL it travels with the next statement
+  // or the COMMIT, and when it fails the commit fails; elsewhere, and outside a transaction, it runs now. False
+  // when it failed already.
+  virtual bool RunDeferred(const std::string& sql, const std::vector<SqlValue>& values) {
+    return Run(sql, values).has_value();
+  }
   // Runs statements without values, one after the other (the schema); false at the first that fails. Inside a
   // transaction on PostgreSQL a single command (a savepoint) may travel with the next statement instead, and
   // a failure of it then shows there.

@@ -94,7 +94,11 @@ bool StoreSession::Begin() { return m_connection->Usable() && m_connection->Begi
 bool StoreSession::Commit() { return m_connection->Commit(); }
 void StoreSession::Rollback() { m_connection->Rollback(); }
 bool StoreSession::Savepoint(const char* name) { return m_connection->Script(std::string("SAVEPOINT ") + name); }
-bool StoreSession::ReleaseSavepoint(const char* name) { return m_connection->Script(std::string("RELEASE ") + name); }
+bool StoreSession::ReleaseSavepoint(const char* name) {
+  // PostgreSQL's COMMIT releases it too: a command less. SQLite's combined transactions reuse the names.
+  if (m_connection->dialect() == SqlDialect::Postgres) return true;
+  return m_connection->Script(std::string("RELEASE ") + name);
+}
 bool StoreSession::RollbackToSavepoint(const char* name) {
   return m_connection->Script(std::string("ROLLBACK TO ") + name);
 }
@@ -333,17 +337,22 @@ std::optional<StoreSession::SeenRequest> StoreSession::ClaimRequest(std::int64_t
 
 bool StoreSession::RecordAnswer(std::int64_t userId, const std::string& path, const std::string& sign, int status,
                                 const std::string& answer) {
-  const auto recorded = Run("UPDATE seen_requests SET status = ?, answer = ? WHERE user_id = ? AND path = ? AND sign = ?",
-                            {std::int64_t{status}, answer, userId, path, sign});
+  const std::string sql = "UPDATE seen_requests SET status = ?, answer = ? WHERE user_id = ? AND path = ? AND sign = ?";
+  const std::vector<SqlValue> values{std::int64_t{status}, answer, userId, path, sign};
+  // The row is this transaction's own claim, so the update cannot miss it: on PostgreSQL it goes with the
+  // COMMIT, and fails the commit if it fails.
+  if (m_connection->dialect() == SqlDialect::Postgres) return m_connection->RunDeferred(sql, values);
+  const auto recorded = Run(sql, values);
   return recorded && recorded->affected == 1;
 }
 
 bool StoreSession::InsertWithdrawal(const Withdrawal& w) {
-  return Run("INSERT INTO withdrawals(id, user_id, option_id, asset_type, payment_type, account, amount_hundredths, "
-             "cost_hundredths, created_ms, settle_ms, status) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-             {w.id, w.userId, w.optionId, std::int64_t{w.assetType}, w.paymentType, w.account, w.amountHundredths,
-              w.costHundredths, w.createdMs, w.settleMs, std::int64_t{w.status}})
-      .has_value();
+  // Nothing reads its answer: on PostgreSQL it goes with the next statement or the COMMIT.
+  return m_connection->RunDeferred(
+      "INSERT INTO withdrawals(id, user_id, option_id, asset_type, payment_type, account, amount_hundredths, "
+      "cost_hundredths, created_ms, settle_ms, status) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+      {w.id, w.userId, w.optionId, std::int64_t{w.assetType}, w.paymentType, w.account, w.amountHundredths,
+       w.costHundredths, w.createdMs, w.settleMs, std::int64_t{w.status}});
 }
 
 std::vector<StoreSession::Withdrawal> StoreSession::Withdrawals(std::int64_t userId, int assetType) {

@@ -9,7 +9,7 @@
 //   backend_bench [--seconds S] [--clients 1,16,64] [--threads N] [--no-postgres] [--ops login,balance,...]
 //                 [--rounds N]             (the whole sweep N times over, each cell after its ceiling; medians)
 //                 [--log-level info|warn]  (the servers' log level: info logs every login and payment)
-//                 [--baseline PROGRAM]     (an earlier build of mosaic-backend on SQLite, for before and after)
+//                 [--baseline PROGRAM]     (an earlier build of mosaic-backend, on both stores, for before and after)
 //                 [--client-cpus L] [--server-cpus L] [--second-cpus L] [--postgres-cpus L]
 //                                          (CPU lists such as 0-3,8: the load generator's threads, the servers
 //                                          and first instance, a second PostgreSQL instance, the database server)

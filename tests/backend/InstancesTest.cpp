@@ -212,6 +212,56 @@ TEST_F(InstancesTest, ThePasswordOfTheDatabaseNeverReachesTheLog) {
   EXPECT_GT(lines.Count("postgresql://postgres@127.0.0.1"), 0);
 }
 
+// Statements sent together, and the commands and writes that wait for the next statement or the COMMIT, run in
+// the order they were given; a failure among them undoes what belongs with it and leaves the connection serving.
+TEST_F(InstancesTest, StatementsSentTogetherRunInOrderAndAFailureAmongThemUndoesTheirTransaction) {
+  BackendLog log;
+  auto sql = PostgresConnection::Open(database.uri(), log);
+  ASSERT_TRUE(sql);
+  ASSERT_TRUE(sql->Script("CREATE TABLE sent_together(id BIGINT PRIMARY KEY)"));
+  const std::string insert = "INSERT INTO sent_together(id) VALUES(?)";
+  auto ids = [&] {
+    std::vector<std::int64_t> list;
+    const auto rows = sql->Run("SELECT id FROM sent_together ORDER BY id", {});
+    if (rows)
+      for (size_t r = 0; r < rows->rows.size(); ++r) list.push_back(rows->Int(r, 0));
+    return list;
+  };
+
+  // Outside a transaction the statements sent together commit together, or not at all.
+  const auto results = sql->RunAll({{insert, {std::int64_t{1}}}, {insert, {std::int64_t{1}}}, {"SELECT 1", {}}});
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_TRUE(results[0]);
+  EXPECT_FALSE(results[1]) << "the duplicate fails";
+  EXPECT_FALSE(results[2]) << "and what came after it does not run";
+  EXPECT_EQ(ids(), std::vector<std::int64_t>{});
+
+  // A write waiting for the COMMIT that fails makes the commit fail, and undoes the transaction.
+  ASSERT_TRUE(sql->Begin());
+  ASSERT_TRUE(sql->Run(insert, {std::int64_t{2}}));
+  ASSERT_TRUE(sql->RunDeferred(insert, {std::int64_t{3}}));
+  ASSERT_TRUE(sql->RunDeferred(insert, {std::int64_t{3}}));
+  EXPECT_FALSE(sql->Commit());
+  EXPECT_EQ(ids(), std::vector<std::int64_t>{});
+
+  // The connection serves on; a savepoint's commands and the writes between them keep their order.
+  ASSERT_TRUE(sql->Begin());
+  ASSERT_TRUE(sql->Run(insert, {std::int64_t{4}}));
+  ASSERT_TRUE(sql->Script("SAVEPOINT undo"));
+  ASSERT_TRUE(sql->RunDeferred(insert, {std::int64_t{5}}));
+  ASSERT_TRUE(sql->Script("ROLLBACK TO undo"));
+  ASSERT_TRUE(sql->RunDeferred(insert, {std::int64_t{6}}));
+  EXPECT_EQ(ids(), (std::vector<std::int64_t>{4, 6})) << "read inside the transaction, after what waited";
+  EXPECT_TRUE(sql->Commit());
+  EXPECT_EQ(ids(), (std::vector<std::int64_t>{4, 6}));
+
+  // A transaction that only waited sends nothing, and a rollback drops what waited.
+  ASSERT_TRUE(sql->Begin());
+  ASSERT_TRUE(sql->RunDeferred(insert, {std::int64_t{7}}));
+  sql->Rollback();
+  EXPECT_EQ(ids(), (std::vector<std::int64_t>{4, 6}));
+}
+
 TEST(InstancesKillTest, KillingAnInstanceInTheMiddleOfTheLoadLosesNoAcknowledgedChange) {
   const TestDatabase database(StoreKind::Postgres);
   ASSERT_FALSE(database.uri().empty()) << database.error();

@@ -82,8 +82,8 @@ class Backend : public httplib::Server {
     Require(m_store != nullptr);
     auto clock = [] { return std::int64_t{1'700'000'000'000}; };
     m_account = std::make_unique<AccountService>(m_config, *m_store, clock, m_log, m_metrics);
-    // A fixed draw, so a finding replays exactly.
-    auto draw = [](std::uint32_t bound) { return bound / 2; };
+    // Box amounts from a fixed draw, so that a run repeats exactly.
+    auto draw = [](std::uint32_t) { return std::uint32_t{0}; };
     m_game = std::make_unique<GameService>(m_config, *m_store, clock, draw, m_log, m_metrics);
     m_strategy = std::make_unique<StrategyService>(m_config, *m_store, m_log, m_metrics);
     m_push = std::make_unique<PushService>(m_config, *m_store, clock, m_log, m_metrics);
