@@ -173,7 +173,7 @@ TEST_F(ImageTest, ComponentsAddedOrRemovedLaterTakeEffect) {
   app.Frame();
   EXPECT_TRUE(Draw().empty());
   object.AddComponent<Image>()->SetColor({0, 0, 1, 1});
-  EXPECT_EQ(Draw()[0].color, engine::Color(0, 0, 1, 1));
+  EXPECT_EQ(Draw()[0].color, (engine::Color{0, 0, 1, 1}));
 }
 
 TEST_F(ImageTest, NativeSizeAndAspect) {
