@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 
@@ -18,6 +19,20 @@ bool Tap(engine::App& app, engine::GameObject* object) {
   engine::Input::PointerUp(0, *centre);
   app.Frame();
   return true;
+}
+
+bool FramesUntil(engine::App& app, const std::function<bool()>& done, double simSeconds) {
+  const double until = engine::Time::unscaledTime() + simSeconds;
+  while (!done()) {
+    if (engine::Time::unscaledTime() > until || app.quitRequested()) return false;
+    app.Frame();
+  }
+  return true;
+}
+
+void FramesFor(engine::App& app, double simSeconds) {
+  const double until = engine::Time::unscaledTime() + simSeconds;
+  while (engine::Time::unscaledTime() < until && !app.quitRequested()) app.Frame();
 }
 
 bool TapAdClose(engine::App& app) {

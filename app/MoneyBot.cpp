@@ -4,7 +4,6 @@
 
 #include "app/BotHand.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/ui/EventSystem.h"
@@ -34,19 +33,6 @@ std::string ToastText() {
 
 }  // namespace
 
-bool MoneyBot::WaitFor(const std::function<bool()>& done, double simSeconds) {
-  const double until = engine::Time::unscaledTime() + simSeconds;
-  while (!done()) {
-    if (engine::Time::unscaledTime() > until || m_app.quitRequested()) return false;
-    m_app.Frame();
-  }
-  return true;
-}
-
-void MoneyBot::Wait(double simSeconds) {
-  const double until = engine::Time::unscaledTime() + simSeconds;
-  while (engine::Time::unscaledTime() < until && !m_app.quitRequested()) m_app.Frame();
-}
 
 bool MoneyBot::Tap(engine::GameObject* object) { return mosaic::Tap(m_app, object); }
 
@@ -61,29 +47,29 @@ bool MoneyBot::Type(engine::GameObject* field, const std::string& text) {
 void MoneyBot::AfterLevelPassed() {
   ZTBoxView* box = ZTBoxView::Instance();
   if (!box) return;
-  Wait(kReveal);
+  FramesFor(m_app, kReveal);
   // A box closed unopened earlier (its video failed) waits on the floating button: open it from there.
   if (!Shown(box->redPanel) && Shown(box->smallWaitPanel)) {
     Tap(box->smallRedBtn.Get());
-    Wait(kReveal);
+    FramesFor(m_app, kReveal);
   }
   if (!Shown(box->waitPanel) || !Shown(box->waitOpenBtn)) {
     // Nothing offered, or a box passing into the floating button.
-    WaitFor([box] { return !Shown(box->redPanel); }, 3.0);
+    FramesUntil(m_app, [box] { return !Shown(box->redPanel); }, 3.0);
     return;
   }
   ++m_offered;
   if (!OpenBox()) {
     engine::log::Warn("autoplay: the reward box did not open; it stays pending");
     Tap(box->waitCloseBtn.Get());
-    WaitFor([box] { return !Shown(box->redPanel); }, 2.0);
+    FramesUntil(m_app, [box] { return !Shown(box->redPanel); }, 2.0);
     return;
   }
   ++m_opened;
   engine::log::Info("autoplay: reward box opened, balance ${}", NumberFormat::F2(ZTGlobalData::moneyAmount));
   if (!m_payoutAccount.empty() && Withdraw()) ++m_withdrawals;
   if (Shown(box->openPanel)) Tap(box->openCloseBtn.Get());
-  WaitFor([box] { return !Shown(box->redPanel); }, 2.0);
+  FramesUntil(m_app, [box] { return !Shown(box->redPanel); }, 2.0);
 }
 
 bool MoneyBot::OpenBox() {
@@ -91,14 +77,14 @@ bool MoneyBot::OpenBox() {
   if (!Tap(box->waitOpenBtn.Get())) return false;
   // A box that asks for a video opens once the video has played and been closed.
   const double videoSeconds = engine::AdMediation::settings().adLength + 3.0;
-  const bool opened = WaitFor(
+  const bool opened = FramesUntil(m_app,
       [this, box] {
         TapAdClose(m_app);
         return Shown(box->openPanel) || ToastText() == "Video Loading Failed,Please retry later.";
       },
       videoSeconds);
   if (!opened || !Shown(box->openPanel)) return false;
-  Wait(kReveal);
+  FramesFor(m_app, kReveal);
   return true;
 }
 
@@ -112,7 +98,7 @@ bool MoneyBot::Withdraw() {
   if (NumberFormat::Cents(option.amount) > NumberFormat::Cents(ZTGlobalData::moneyAmount)) return false;
   ZTBoxView* box = ZTBoxView::Instance();
   if (!Tap(box->withdrawBtn.Get())) return false;
-  Wait(kSlide);
+  FramesFor(m_app, kSlide);
   ZTWithdrawView* view = ZTWithdrawView::Instance();
   MoneyPanel* wallet = view ? view->moneyPanel.Get() : nullptr;
   if (!wallet) return false;
@@ -121,22 +107,22 @@ bool MoneyBot::Withdraw() {
     if (item && NumberFormat::Cents(item->data.amount) == NumberFormat::Cents(option.amount)) row = &item->gameObject();
   bool paid = false;
   if (Tap(row)) {
-    Wait(kSlide);
+    FramesFor(m_app, kSlide);
     WithdrawPanel* form = view->withdrawPanel.Get();
     if (form && Type(form->emailInputField ? &form->emailInputField->gameObject() : nullptr, m_payoutAccount) &&
         Type(form->confirmInputField ? &form->confirmInputField->gameObject() : nullptr, m_payoutAccount) &&
         Tap(form->withdrawBtn.Get())) {
-      WaitFor([form] { return !form->requestInFlight(); }, 60.0);
+      FramesUntil(m_app, [form] { return !form->requestInFlight(); }, 60.0);
       paid = ToastText() == "Successfully,Please wait 7 working days.";
       engine::log::Info("autoplay: withdrawal of {}{} to the payout account {}", option.symbol,
                         NumberFormat::Plain(option.amount), paid ? "accepted" : "refused");
-      Wait(kSlide);
+      FramesFor(m_app, kSlide);
       if (!paid && form->backObj) Tap(form->backObj.Get());
-      Wait(kSlide);
+      FramesFor(m_app, kSlide);
     }
   }
   if (wallet->backObj) Tap(wallet->backObj.Get());
-  WaitFor([] { return ZTWithdrawView::Instance() == nullptr; }, 2.0);
+  FramesUntil(m_app, [] { return ZTWithdrawView::Instance() == nullptr; }, 2.0);
   return paid;
 }
 

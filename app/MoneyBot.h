@@ -4,7 +4,6 @@
 // balance covers the smallest withdrawal option, cashes that option out to its payout account from the
 // opened box's withdraw button. Without a payout account it never withdraws. It needs the app's network in
 // lockstep, as every autoplay run has it.
-#include <functional>
 #include <string>
 
 #include "engine/app/App.h"
@@ -29,11 +28,6 @@ class MoneyBot {
  private:
   bool OpenBox();
   bool Withdraw();
-  // Frames until `done`, at most `simSeconds` of game time. The app's web answers come in lockstep
-  // (AppConfig::lockstepNetwork): each arrives the frame after its request, so a wait takes the same frames
-  // in every run.
-  bool WaitFor(const std::function<bool()>& done, double simSeconds);
-  void Wait(double simSeconds);
   bool Tap(engine::GameObject* object);
   bool Type(engine::GameObject* field, const std::string& text);
 

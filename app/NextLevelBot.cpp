@@ -3,7 +3,6 @@
 #include "app/BotHand.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AdMediation.h"
 #include "game/GameManager.h"
@@ -26,20 +25,6 @@ NextLevelBot::NextLevelBot(engine::App& app) : m_app(app) {
 
 NextLevelBot::~NextLevelBot() { engine::RateUsPopup::completed().Unsubscribe(m_ratingSubscription); }
 
-bool NextLevelBot::FramesUntil(const std::function<bool()>& done, double simSeconds) {
-  const double until = engine::Time::unscaledTime() + simSeconds;
-  while (!done()) {
-    if (engine::Time::unscaledTime() > until || m_app.quitRequested()) return false;
-    m_app.Frame();
-  }
-  return true;
-}
-
-void NextLevelBot::Wait(double simSeconds) {
-  const double until = engine::Time::unscaledTime() + simSeconds;
-  while (engine::Time::unscaledTime() < until && !m_app.quitRequested()) m_app.Frame();
-}
-
 bool NextLevelBot::PressNext() {
   UIManager* hud = UIManager::Instance();
   const int level = GameManager::currentLevel;
@@ -47,7 +32,7 @@ bool NextLevelBot::PressNext() {
   // tried again a moment later, as a player taps again.
   bool started = false;
   for (int attempt = 0; attempt < kNextTries && !started; ++attempt) {
-    if (attempt > 0) Wait(1.0);
+    if (attempt > 0) FramesFor(m_app, 1.0);
     started = Tap(m_app, m_app.scene().Find(kNext)) &&
               (hud->isNextLevelAnimationPlaying() || GameManager::currentLevel != level);
   }
@@ -55,7 +40,7 @@ bool NextLevelBot::PressNext() {
     engine::log::Error("autoplay: NEXT on the level-complete screen of level {} does not start the next level", level);
     return false;
   }
-  if (!FramesUntil([hud] { return !hud->isNextLevelAnimationPlaying(); }, kSequenceSeconds)) {
+  if (!FramesUntil(m_app, [hud] { return !hud->isNextLevelAnimationPlaying(); }, kSequenceSeconds)) {
     engine::log::Error("autoplay: the next-level sequence after level {} did not end within {} s", level,
                        kSequenceSeconds);
     return false;
@@ -66,7 +51,7 @@ bool NextLevelBot::PressNext() {
 bool NextLevelBot::DealWithWhatComesUp() {
   if (engine::AdMediation::IsShowingAd()) {
     ++m_interstitials;
-    const bool closed = FramesUntil(
+    const bool closed = FramesUntil(m_app,
         [this] {
           if (!engine::AdMediation::IsShowingAd()) return true;
           TapAdClose(m_app);

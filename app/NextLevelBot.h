@@ -4,7 +4,6 @@
 // pass-level interstitial and the rating prompt are asked for) and deals with what comes up on the way: an
 // interstitial is closed with its button once it can be (headless it ends by itself), the rate-us prompt
 // is answered "remind me later".
-#include <functional>
 
 #include "engine/app/App.h"
 #include "engine/core/Event.h"
@@ -28,9 +27,6 @@ class NextLevelBot {
   int ratingPrompts() const { return m_ratingPrompts; }  // rate-us prompts answered
 
  private:
-  // Frames until `done`, at most `simSeconds` of game time.
-  bool FramesUntil(const std::function<bool()>& done, double simSeconds);
-  void Wait(double simSeconds);
   bool DealWithWhatComesUp();
 
   engine::App& m_app;

@@ -19,7 +19,9 @@ function(mosaic_test_pch)
   if(TARGET mosaic_test_pch)
     return()
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/mosaic_test_pch.cpp "// The translation unit that builds the tests' precompiled header.\n")
+  # Written only when its text changes, so configuring again rebuilds nothing.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/mosaic_test_pch.cpp
+    CONTENT "// The translation unit that builds the tests' precompiled header.\n")
   add_library(mosaic_test_pch OBJECT ${CMAKE_BINARY_DIR}/mosaic_test_pch.cpp)
   target_compile_options(mosaic_test_pch PRIVATE ${MOSAIC_WARNINGS})
   target_compile_definitions(mosaic_test_pch PRIVATE MOSAIC_ASSET_DIR="${MOSAIC_ASSET_DIR}")

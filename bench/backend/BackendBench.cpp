@@ -63,18 +63,6 @@ using Clock = std::chrono::steady_clock;
 const char* kKey = "0123456789abcdef";
 const char* kIv = "fedcba9876543210";
 
-int FreePort() {
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(sock);
-  return ntohs(address.sin_port);
-}
-
 // A CPU list such as "0-3,8"; empty: every CPU.
 std::optional<cpu_set_t> ParseCpus(const std::string& text) {
   cpu_set_t set;
@@ -522,7 +510,7 @@ int main(int argc, char** argv) {
     Target target{name, {}, {}, std::move(ops)};
     for (size_t i = 0; i < commands.size(); ++i) {
       auto& command = commands[i];
-      const int port = FreePort();
+      const int port = backendtest::FreePort();
       if (command.front() == self.string()) command[2] = std::to_string(port);
       else command.insert(command.end(), {"--port", std::to_string(port)});
       const PinnedHere pinned(i < cpus.size() ? *cpus[i] : options.serverCpus);
