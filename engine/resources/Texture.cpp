@@ -24,12 +24,14 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
 }
 
 // The decoder sizes its buffer for a PNG chunk from the length the chunk claims before it reads the chunk, so
-// a damaged length makes it ask for up to 4 GiB. Every chunk must lie inside the file. Returns what is wrong,
-// or nothing when the chunks fit (or the file is no PNG, which the decoder then judges itself).
-std::optional<std::string> PngChunksOutsideTheFile(std::span<const std::uint8_t> bytes) {
+// a damaged length makes it ask for up to 4 GiB. Every chunk must lie inside the file. The game's pictures
+// are PNG only, and the decoder's readers of other formats are not safe with damaged files (a cut PNM header
+// made it read past its buffer), so anything else is refused before it sees it. Returns what is wrong, or
+// nothing when the file is a PNG whose chunks fit.
+std::optional<std::string> NotAWholePng(std::span<const std::uint8_t> bytes) {
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
-    return std::nullopt;
+    return "it is not a PNG file";
   std::size_t at = sizeof kSignature;
   while (at < bytes.size()) {
     if (bytes.size() - at < 12) return "a PNG chunk is cut off";
@@ -90,7 +92,7 @@ std::optional<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, cons
     return std::nullopt;
   }
   const int size = static_cast<int>(bytes.size());
-  if (std::optional<std::string> fault = PngChunksOutsideTheFile(bytes)) {
+  if (std::optional<std::string> fault = NotAWholePng(bytes)) {
     log::Error("texture {} cannot be read: {}", name, *fault);
     return std::nullopt;
   }

@@ -66,10 +66,14 @@ TEST_F(TextureTest, PicturesThatClaimMoreThanTheyHoldAreRefused) {
       &errors);
   EXPECT_FALSE(engine::Texture::Decode(claimsGigabytes, "claims"));
   EXPECT_FALSE(engine::Texture::Decode(huge, "huge"));
+  // A cut PNM header (found by fuzzing: the decoder's PNM reader read past its buffer); pictures are PNG only.
+  const std::vector<std::uint8_t> cutPnm = {'P', '6', '5', '4', '\n', '6', '4', '\n', '6', '8', '6', 0xff};
+  EXPECT_FALSE(engine::Texture::Decode(cutPnm, "pnm"));
   engine::log::RemoveListener(listener);
-  ASSERT_EQ(errors.size(), 2u);
+  ASSERT_EQ(errors.size(), 3u);
   EXPECT_NE(errors[0].find("claims more bytes than the file holds"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("100000x1 pixels is larger than a picture may be"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("it is not a PNG file"), std::string::npos) << errors[2];
 
   const unsigned char pixel[] = {1, 2, 3, 255};
   std::vector<std::uint8_t> fine;
